@@ -1,0 +1,55 @@
+// The calculator core: the program-wide state, the text of the five value
+// fields, and the recalculation. Every routine that talks to the dialog takes
+// its handle only and reaches it through the services of windows.h.
+#pragma once
+
+#include <cstdint>
+
+#include "windows.h"
+
+// Control ids the core addresses.
+#define ID_SOLVE_TERM    102
+#define ID_SOLVE_RATE    103
+#define ID_SOLVE_PRESENT 104
+#define ID_SOLVE_PAYMENT 105
+#define ID_SOLVE_FUTURE  106
+#define ID_TERM          107
+#define ID_RATE          108
+#define ID_PRESENT       109
+#define ID_PAYMENT       110
+#define ID_FUTURE        111
+#define ID_NOTES         123
+
+// CalcState: the program-wide calculator state, all zero at start.
+extern long double future;   // Future Value
+extern long double present;  // Present Value
+extern long double irate;    // Rate, percent per period
+extern long double payment;  // Payment per period
+extern int16_t term;         // Term, periods
+extern int16_t AutoDiv;      // "/ 12": an entered rate is divided by 12
+extern int16_t AutoMult;     // "* 12": an entered term is multiplied by 12
+extern int16_t ID_Focus;     // the value field that last had the focus, 0 until one has
+extern int16_t AutoCalc;     // "Auto Recalc"
+extern char buf[256];        // the one text buffer between fields, settings and values
+
+// Puts CalcState back to its start: everything zero.
+void resetstate(void);
+
+// Write a value into its field: "%i", "%.4Lf%%" or "$%.2Lf".
+void termout(HWND hDlg);
+void rateout(HWND hDlg);
+void presentout(HWND hDlg);
+void paymentout(HWND hDlg);
+void futureout(HWND hDlg);
+
+// Read a field into its value: the term keeps its low 16 bits and is not
+// negative, the rate is not negative and has four places, amounts two.
+void termin(HWND hDlg);
+void ratein(HWND hDlg);
+void presentin(HWND hDlg);
+void paymentin(HWND hDlg);
+void futurein(HWND hDlg);
+
+// Solves for the value chosen in "Solve For" and writes its field; nothing
+// when no choice is checked.
+void docalc(HWND hDlg);

@@ -1,0 +1,30 @@
+// The program's own number and text conversions. Every figure a field shows
+// or a memory slot stores passes through these, and they are not the C
+// library's: they round as the program always has, digit for digit.
+#pragma once
+
+#include <cstdint>
+
+// Reading 1, the Term field: optional sign, decimal digits, wrapping in 32 bits.
+int32_t readint(const char *text);
+// Reading 2, the Rate and amount fields: the decimal real, rounded to double.
+long double readreal(const char *text);
+// Scanning 3, "%i" of a memory slot: decimal, 0x hexadecimal or 0 octal.
+// Skips white space, advances *text past what it took; false when nothing was assigned.
+bool scanint(const char **text, int32_t *value);
+// Scanning 4, "%Lf" of a memory slot: the decimal real in extended precision.
+bool scanreal(const char **text, long double *value);
+// Writing 5, "%i".
+void writeint(char *out, int32_t value);
+// Writing 6, "%.<places>Lf" for places 2, 4 and 6; at most 48 characters and a NUL.
+void writereal(char *out, long double value, int places);
+
+// The formats the program uses, written and scanned with the conversions
+// above. fmtout knows "%i" (an int), "%.2Lf", "%.4Lf", "%Lf" (a long double)
+// and "%%"; other characters are copied. It returns the length written.
+int fmtout(char *out, const char *fmt, ...);
+// fmtscan knows "%i" (an int16_t *, which keeps the low 16 bits) and "%Lf"
+// (a long double *); a blank in the format matches any white space, none
+// included, any other character itself. It stops at the first mismatch and
+// returns how many values it assigned.
+int fmtscan(const char *text, const char *fmt, ...);

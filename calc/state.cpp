@@ -1,0 +1,21 @@
+// CalcState, and nothing else: the program-wide values and options.
+#include <cstring>
+
+#include "calc.h"
+
+long double future;
+long double present;
+long double irate;
+long double payment;
+int16_t term;
+int16_t AutoDiv;
+int16_t AutoMult;
+int16_t ID_Focus;
+int16_t AutoCalc;
+char buf[256];
+
+void resetstate(void) {
+  future = present = irate = payment = 0;
+  term = AutoDiv = AutoMult = ID_Focus = AutoCalc = 0;
+  std::memset(buf, 0, sizeof buf);
+}

@@ -1,0 +1,1 @@
+// The settings operations come here.

@@ -1,0 +1,21 @@
+// The settings file: the three options, the Solve-For choice and the six
+// memory slots with their notes, each written the moment it changes.
+#pragma once
+
+#include <cstdint>
+
+#include "windows.h"
+
+// The file's name, as the profile functions take it, and its section.
+#define SETTINGS_FILE    "tallyvo.ini"
+#define SETTINGS_SECTION "tallyvo"
+
+// Reads the options and the Solve-For choice and sets the check boxes and
+// radio buttons to match.
+void loadoptions(HWND hDlg);
+// Writes one option ("autodiv", "automult", "autocalc" or "iopt").
+void saveoption(HWND hDlg, const char *key, int value);
+// Stores the five values and the note in slot k (1 to 6), then recalls it.
+void storeslot(HWND hDlg, int k);
+// Recalls slot k (1 to 6) into the values, the fields and the notes field.
+void recallslot(HWND hDlg, int k);

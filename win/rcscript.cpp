@@ -1,0 +1,365 @@
+#include "rcscript.h"
+
+#include <cctype>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "windows.h"
+
+extern const char tallyvo_rc[];
+extern const std::size_t tallyvo_rc_size;
+
+namespace win::rc {
+
+namespace {
+
+bool iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+template <class T>
+const T *find_named(const std::vector<T> &v, std::string_view name) {
+  for (const T &x : v)
+    if (iequal(x.name, name)) return &x;
+  return nullptr;
+}
+
+// The symbols a script may name: styles and virtual keys.
+const std::unordered_map<std::string, long> &symbols() {
+  static const std::unordered_map<std::string, long> table = {
+      {"WS_OVERLAPPED", WS_OVERLAPPED}, {"WS_POPUP", WS_POPUP},       {"WS_CHILD", WS_CHILD},
+      {"WS_VISIBLE", WS_VISIBLE},       {"WS_DISABLED", WS_DISABLED}, {"WS_CAPTION", WS_CAPTION},
+      {"WS_BORDER", WS_BORDER},         {"WS_SYSMENU", WS_SYSMENU},   {"WS_THICKFRAME", WS_THICKFRAME},
+      {"WS_GROUP", WS_GROUP},           {"WS_TABSTOP", WS_TABSTOP},   {"WS_MINIMIZEBOX", WS_MINIMIZEBOX},
+      {"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX},
+      {"BS_PUSHBUTTON", BS_PUSHBUTTON}, {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
+      {"BS_CHECKBOX", BS_CHECKBOX},     {"BS_RADIOBUTTON", BS_RADIOBUTTON}, {"BS_GROUPBOX", BS_GROUPBOX},
+      {"SS_LEFT", SS_LEFT},             {"SS_CENTER", SS_CENTER},     {"SS_RIGHT", SS_RIGHT},
+      {"ES_LEFT", ES_LEFT},             {"ES_CENTER", ES_CENTER},     {"ES_RIGHT", ES_RIGHT},
+      {"ES_MULTILINE", ES_MULTILINE},   {"ES_AUTOVSCROLL", ES_AUTOVSCROLL},
+      {"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
+      {"VK_RETURN", VK_RETURN},         {"VK_ESCAPE", VK_ESCAPE},     {"VK_F1", VK_F1},
+      {"VK_F3", VK_F3},
+  };
+  return table;
+}
+
+struct Token {
+  enum Type { Word, Number, String, Punct, End } type = End;
+  std::string text;
+  long value = 0;
+  int line = 0;
+};
+
+class Lexer {
+ public:
+  explicit Lexer(std::string_view s) : s_(s) {}
+
+  Token next() {
+    skip();
+    Token t;
+    t.line = line_;
+    if (p_ >= s_.size()) return t;
+    char c = s_[p_];
+    if (c == '"') {
+      t.type = Token::String;
+      ++p_;
+      while (p_ < s_.size() && s_[p_] != '"') {
+        char ch = s_[p_++];
+        if (ch == '\n') fail("string runs past the end of the line");
+        if (ch == '\\' && p_ < s_.size()) {
+          char e = s_[p_++];
+          switch (e) {
+            case 't': ch = '\t'; break;
+            case 'n': ch = '\n'; break;
+            case '\\': ch = '\\'; break;
+            case '"': ch = '"'; break;
+            default: fail("unknown escape in a string");
+          }
+        }
+        t.text += ch;
+      }
+      if (p_ >= s_.size()) fail("string without its closing quote");
+      ++p_;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      t.type = Token::Number;
+      std::size_t start = p_;
+      int base = 10;
+      if (c == '0' && p_ + 1 < s_.size() && (s_[p_ + 1] == 'x' || s_[p_ + 1] == 'X')) {
+        base = 16;
+        p_ += 2;
+        start = p_;
+      }
+      while (p_ < s_.size() && std::isxdigit(static_cast<unsigned char>(s_[p_]))) ++p_;
+      t.text = std::string(s_.substr(start, p_ - start));
+      if (t.text.empty()) fail("number without digits");
+      t.value = std::stol(t.text, nullptr, base);
+      if (p_ < s_.size() && (s_[p_] == 'L' || s_[p_] == 'l')) ++p_;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      t.type = Token::Word;
+      std::size_t start = p_;
+      while (p_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[p_])) || s_[p_] == '_')) ++p_;
+      t.text = std::string(s_.substr(start, p_ - start));
+    } else {
+      t.type = Token::Punct;
+      t.text = std::string(1, c);
+      ++p_;
+    }
+    return t;
+  }
+
+  [[noreturn]] void fail(const std::string &what) const {
+    throw std::runtime_error("resource script, line " + std::to_string(line_) + ": " + what);
+  }
+
+ private:
+  void skip() {
+    while (p_ < s_.size()) {
+      char c = s_[p_];
+      if (c == '\n') {
+        ++line_;
+        ++p_;
+      } else if (std::isspace(static_cast<unsigned char>(c))) {
+        ++p_;
+      } else if (s_.substr(p_, 2) == "//") {
+        while (p_ < s_.size() && s_[p_] != '\n') ++p_;
+      } else if (s_.substr(p_, 2) == "/*") {
+        std::size_t end = s_.find("*/", p_ + 2);
+        if (end == std::string_view::npos) fail("comment without its end");
+        for (std::size_t i = p_; i < end; ++i)
+          if (s_[i] == '\n') ++line_;
+        p_ = end + 2;
+      } else {
+        break;
+      }
+    }
+  }
+
+  std::string_view s_;
+  std::size_t p_ = 0;
+  int line_ = 1;
+};
+
+class Parser {
+ public:
+  explicit Parser(std::string_view s) : lex_(s) { advance(); }
+
+  Script script() {
+    Script out;
+    while (tok_.type != Token::End) {
+      std::string name = word_or_string("a resource name");
+      std::string type = word("a resource type");
+      if (iequal(type, "ICON")) {
+        out.icons.push_back({name, string("the icon's file")});
+      } else if (iequal(type, "MENU")) {
+        Menu m{name, {}};
+        m.items = menu_items();
+        out.menus.push_back(std::move(m));
+      } else if (iequal(type, "ACCELERATORS")) {
+        out.accelerators.push_back(accelerators(name));
+      } else if (iequal(type, "DIALOG")) {
+        out.dialogs.push_back(dialog(name));
+      } else {
+        lex_.fail("unknown resource type " + type);
+      }
+    }
+    return out;
+  }
+
+ private:
+  void advance() { tok_ = lex_.next(); }
+
+  bool at_word(std::string_view w) const { return tok_.type == Token::Word && iequal(tok_.text, w); }
+  bool at_punct(char c) const { return tok_.type == Token::Punct && tok_.text[0] == c; }
+
+  std::string word(const char *what) {
+    if (tok_.type != Token::Word) lex_.fail(std::string("expected ") + what);
+    std::string s = tok_.text;
+    advance();
+    return s;
+  }
+  std::string string(const char *what) {
+    if (tok_.type != Token::String) lex_.fail(std::string("expected ") + what + " in quotes");
+    std::string s = tok_.text;
+    advance();
+    return s;
+  }
+  std::string word_or_string(const char *what) {
+    if (tok_.type == Token::String) return string(what);
+    return word(what);
+  }
+  void expect_word(std::string_view w) {
+    if (!at_word(w)) lex_.fail("expected " + std::string(w));
+    advance();
+  }
+  void comma() {
+    if (!at_punct(',')) lex_.fail("expected a comma");
+    advance();
+  }
+
+  // number, symbol or -number; terms join with |
+  long term() {
+    if (at_punct('-')) {
+      advance();
+      return -term();
+    }
+    if (tok_.type == Token::Number) {
+      long v = tok_.value;
+      advance();
+      return v;
+    }
+    if (tok_.type == Token::Word) {
+      auto it = symbols().find(tok_.text);
+      if (it == symbols().end()) lex_.fail("unknown symbol " + tok_.text);
+      advance();
+      return it->second;
+    }
+    lex_.fail("expected a number or a symbol");
+  }
+  long expr() {
+    long v = term();
+    while (at_punct('|')) {
+      advance();
+      v |= term();
+    }
+    return v;
+  }
+  int number() { return static_cast<int>(expr()); }
+
+  std::vector<MenuItem> menu_items() {
+    expect_word("BEGIN");
+    std::vector<MenuItem> items;
+    while (!at_word("END")) {
+      MenuItem it;
+      if (at_word("POPUP")) {
+        advance();
+        it.popup = true;
+        it.text = string("the pop-up's text");
+        it.items = menu_items();
+      } else if (at_word("MENUITEM")) {
+        advance();
+        if (at_word("SEPARATOR")) {
+          advance();
+          it.separator = true;
+        } else {
+          it.text = string("the item's text");
+          comma();
+          it.id = number();
+        }
+      } else {
+        lex_.fail("expected POPUP, MENUITEM or END");
+      }
+      items.push_back(std::move(it));
+    }
+    advance();
+    return items;
+  }
+
+  AccelTable accelerators(const std::string &name) {
+    AccelTable t{name, {}};
+    expect_word("BEGIN");
+    while (!at_word("END")) {
+      Accel a;
+      if (tok_.type == Token::String) {
+        std::string k = string("the key");
+        if (k.size() != 1) lex_.fail("an accelerator's character is one letter");
+        a.key = static_cast<unsigned char>(k[0]);
+      } else {
+        a.key = number();
+      }
+      comma();
+      a.cmd = number();
+      while (at_punct(',')) {
+        advance();
+        std::string flag = word("an accelerator flag");
+        if (iequal(flag, "VIRTKEY")) a.virtkey = true;
+        else if (iequal(flag, "ASCII")) a.virtkey = false;
+        else if (iequal(flag, "ALT")) a.alt = true;
+        else if (iequal(flag, "SHIFT")) a.shift = true;
+        else if (iequal(flag, "CONTROL")) a.control = true;
+        else lex_.fail("unknown accelerator flag " + flag);
+      }
+      t.entries.push_back(a);
+    }
+    advance();
+    return t;
+  }
+
+  Dialog dialog(const std::string &name) {
+    Dialog d;
+    d.name = name;
+    d.x = number(); comma();
+    d.y = number(); comma();
+    d.cx = number(); comma();
+    d.cy = number();
+    for (;;) {
+      if (at_word("STYLE")) { advance(); d.style = static_cast<uint32_t>(expr()); }
+      else if (at_word("CLASS")) { advance(); d.cls = string("the class"); }
+      else if (at_word("CAPTION")) { advance(); d.caption = string("the caption"); }
+      else if (at_word("MENU")) { advance(); d.menu = word_or_string("the menu's name"); }
+      else if (at_word("FONT")) { advance(); d.point_size = number(); comma(); d.font = string("the font"); }
+      else break;
+    }
+    expect_word("BEGIN");
+    while (!at_word("END")) {
+      expect_word("CONTROL");
+      Control c;
+      c.text = string("the control's text");
+      comma();
+      c.id = number(); comma();
+      c.cls = string("the control's class"); comma();
+      c.style = static_cast<uint32_t>(expr()); comma();
+      c.x = number(); comma();
+      c.y = number(); comma();
+      c.cx = number(); comma();
+      c.cy = number();
+      d.controls.push_back(std::move(c));
+    }
+    advance();
+    return d;
+  }
+
+  Lexer lex_;
+  Token tok_;
+};
+
+}  // namespace
+
+const Control *Dialog::control(int want) const {
+  for (const Control &c : controls)
+    if (c.id == want) return &c;
+  return nullptr;
+}
+
+const Dialog *Script::dialog(std::string_view n) const { return find_named(dialogs, n); }
+const Menu *Script::menu(std::string_view n) const { return find_named(menus, n); }
+const AccelTable *Script::accelerator_table(std::string_view n) const { return find_named(accelerators, n); }
+const Icon *Script::icon(std::string_view n) const { return find_named(icons, n); }
+
+Script parse(std::string_view text) { return Parser(text).script(); }
+
+const Script &resources() {
+  static const Script s = parse(std::string_view(tallyvo_rc, tallyvo_rc_size));
+  return s;
+}
+
+Kind kind(const Control &c) {
+  uint32_t type = c.style & 0x0F;
+  if (iequal(c.cls, "STATIC")) return Kind::Static;
+  if (iequal(c.cls, "EDIT")) return Kind::Edit;
+  if (iequal(c.cls, "BorRadio")) return Kind::Radio;
+  if (iequal(c.cls, "BorCheck")) return Kind::Check;
+  if (iequal(c.cls, "BUTTON")) {
+    if (type == BS_GROUPBOX) return Kind::GroupBox;
+    if (type == BS_RADIOBUTTON) return Kind::Radio;
+    if (type == BS_CHECKBOX) return Kind::Check;
+    return Kind::PushButton;
+  }
+  return Kind::Other;
+}
+
+}  // namespace win::rc

@@ -1,0 +1,84 @@
+// A reader for the small part of the resource-script language that the
+// program's own script uses: ICON, MENU, ACCELERATORS and DIALOG with
+// generic CONTROL statements. Names compare without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win::rc {
+
+struct Control {
+  std::string text;
+  int id = -1;
+  std::string cls;  // "BUTTON", "STATIC", "EDIT", "BorRadio", "BorCheck", ...
+  uint32_t style = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+};
+
+struct Dialog {
+  std::string name;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  uint32_t style = 0;
+  std::string cls, caption, menu, font;
+  int point_size = 0;
+  std::vector<Control> controls;  // template order, which is the tab order
+
+  // The control with this id, or null.
+  const Control *control(int id) const;
+};
+
+struct MenuItem {
+  std::string text;  // "\t" separates the shortcut text
+  int id = 0;
+  bool separator = false;
+  bool popup = false;
+  std::vector<MenuItem> items;  // a popup's items
+};
+
+struct Menu {
+  std::string name;
+  std::vector<MenuItem> items;
+};
+
+struct Accel {
+  int key = 0;           // a virtual key with virtkey, else the character
+  bool virtkey = false;  // false: a character, matched with its own modifiers
+  bool alt = false, shift = false, control = false;
+  int cmd = 0;
+};
+
+struct AccelTable {
+  std::string name;
+  std::vector<Accel> entries;
+};
+
+struct Icon {
+  std::string name, file;
+};
+
+struct Script {
+  std::vector<Dialog> dialogs;
+  std::vector<Menu> menus;
+  std::vector<AccelTable> accelerators;
+  std::vector<Icon> icons;
+
+  const Dialog *dialog(std::string_view name) const;
+  const Menu *menu(std::string_view name) const;
+  const AccelTable *accelerator_table(std::string_view name) const;
+  const Icon *icon(std::string_view name) const;
+};
+
+// Reads a script; throws std::runtime_error naming the line of a fault.
+Script parse(std::string_view text);
+
+// The program's own script, compiled into it, read once.
+const Script &resources();
+
+// Control classes as the window layer sees them.
+enum class Kind { Static, GroupBox, PushButton, Radio, Check, Edit, Other };
+Kind kind(const Control &c);
+
+}  // namespace win::rc

@@ -1,0 +1,182 @@
+// The Windows-style services that the calculator core, the settings code and
+// the dialog procedure call. Handles, messages and numbers keep their 16-bit
+// meaning; which dialog sits behind a handle (the in-memory one of the tests
+// or the Qt window) is invisible from here.
+#pragma once
+
+#include <cstdint>
+
+typedef uint16_t WORD;
+typedef uint16_t UINT;
+typedef uint32_t DWORD;
+typedef int32_t LONG;
+typedef int BOOL;
+typedef uint16_t WPARAM;
+typedef int32_t LPARAM;
+typedef int32_t LRESULT;
+typedef uint16_t HWND;       // a window: a dialog or one of its controls; 0 is none
+typedef uint16_t HINSTANCE;  // a loaded module; 32 or less is a failed load
+typedef uint16_t HACCEL;
+typedef uintptr_t FARPROC;
+
+typedef BOOL (*DLGPROC)(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
+
+#define LOWORD(l) ((WORD)((DWORD)(l) & 0xFFFF))
+#define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
+#define MAKELONG(lo, hi) ((LONG)(((DWORD)(WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
+
+// Messages.
+#define WM_CLOSE      0x0010
+#define WM_QUIT       0x0012
+#define WM_KEYDOWN    0x0100
+#define WM_CHAR       0x0102
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND    0x0111
+
+// Notifications in the high word of a WM_COMMAND's lParam.
+#define BN_CLICKED    0x0000
+#define EN_SETFOCUS   0x0100
+#define EN_KILLFOCUS  0x0200
+#define EN_CHANGE     0x0300
+
+// Edit field messages.
+#define EM_SETSEL     0x0401
+#define EM_GETMODIFY  0x0408
+#define EM_SETMODIFY  0x0409
+#define EM_LIMITTEXT  0x0415
+
+// Button messages.
+#define BM_GETCHECK   0x0400
+#define BM_SETCHECK   0x0401
+
+// Window styles.
+#define WS_OVERLAPPED  0x00000000L
+#define WS_POPUP       0x80000000L
+#define WS_CHILD       0x40000000L
+#define WS_VISIBLE     0x10000000L
+#define WS_DISABLED    0x08000000L
+#define WS_CAPTION     0x00C00000L
+#define WS_BORDER      0x00800000L
+#define WS_SYSMENU     0x00080000L
+#define WS_THICKFRAME  0x00040000L
+#define WS_GROUP       0x00020000L
+#define WS_TABSTOP     0x00010000L
+#define WS_MINIMIZEBOX 0x00020000L
+#define WS_MAXIMIZEBOX 0x00010000L
+
+// Control styles (low word).
+#define BS_PUSHBUTTON    0x0000L
+#define BS_DEFPUSHBUTTON 0x0001L
+#define BS_CHECKBOX      0x0002L
+#define BS_RADIOBUTTON   0x0004L
+#define BS_GROUPBOX      0x0007L
+#define SS_LEFT          0x0000L
+#define SS_CENTER        0x0001L
+#define SS_RIGHT         0x0002L
+#define ES_LEFT          0x0000L
+#define ES_CENTER        0x0001L
+#define ES_RIGHT         0x0002L
+#define ES_MULTILINE     0x0004L
+#define ES_AUTOVSCROLL   0x0040L
+#define ES_AUTOHSCROLL   0x0080L
+
+// WinHelp commands.
+#define HELP_CONTEXT  0x0001
+#define HELP_QUIT     0x0002
+#define HELP_CONTENTS 0x0003
+
+// MessageBox types and answers.
+#define MB_OK        0x0000
+#define MB_ICONHAND  0x0010
+#define MB_ICONSTOP  MB_ICONHAND
+#define MB_TASKMODAL 0x2000
+#define IDOK         1
+#define IDCANCEL     2
+
+// Virtual keys of the accelerator table.
+#define VK_RETURN 0x0D
+#define VK_ESCAPE 0x1B
+#define VK_F1     0x70
+#define VK_F3     0x72
+
+// --- Dialog items ---------------------------------------------------------
+
+// Copies at most nMax - 1 characters of the control's text and a NUL; returns the count.
+int GetDlgItemText(HWND hDlg, int nID, char *lpString, int nMax);
+// Replaces the control's text; an edit field's modified mark is cleared.
+void SetDlgItemText(HWND hDlg, int nID, const char *lpString);
+// EM_GETMODIFY, EM_SETMODIFY, EM_SETSEL (lParam: start low, end high, 0xFFFF is the end),
+// EM_LIMITTEXT, BM_GETCHECK, BM_SETCHECK; anything else returns 0.
+LRESULT SendDlgItemMessage(HWND hDlg, int nID, UINT wMsg, WPARAM wParam, LPARAM lParam);
+// Non-zero when the radio button or check box is checked.
+UINT IsDlgButtonChecked(HWND hDlg, int nIDButton);
+// Sets the check state: 0 clears it, any other value checks it.
+void CheckDlgButton(HWND hDlg, int nIDButton, UINT wCheck);
+// Checks nIDCheck and clears every other button from nIDFirst to nIDLast.
+void CheckRadioButton(HWND hDlg, int nIDFirst, int nIDLast, int nIDCheck);
+// The control's window handle, or 0 when the dialog has no such control.
+HWND GetDlgItem(HWND hDlg, int nID);
+// The control id of a control's handle (0 for a dialog or no window).
+int GetDlgCtrlID(HWND hWnd);
+// Moves the keyboard focus; the edit fields report EN_KILLFOCUS and
+// EN_SETFOCUS before this returns. Returns the window that had the focus.
+HWND SetFocus(HWND hWnd);
+// The window with the keyboard focus, or 0.
+HWND GetFocus(void);
+// The next (bPrevious 0) or previous tab stop after hCtl in template order, wrapping.
+HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
+
+// --- Messages -------------------------------------------------------------
+
+// Calls the window's procedure at once (a control's messages go to its dialog).
+LRESULT SendMessage(HWND hWnd, UINT wMsg, WPARAM wParam, LPARAM lParam);
+// Queues a message for the message loop; returns 0 when hWnd is no window.
+BOOL PostMessage(HWND hWnd, UINT wMsg, WPARAM wParam, LPARAM lParam);
+// Queues WM_QUIT with nExitCode for the message loop.
+void PostQuitMessage(int nExitCode);
+
+// --- Help and message boxes -----------------------------------------------
+
+// Shows a topic (HELP_CONTEXT, dwData the context) or the contents of a help
+// file, without waiting for it to close.
+BOOL WinHelp(HWND hWnd, const char *lpHelpFile, UINT wCommand, DWORD dwData);
+// A modal box with the text, caption and icon; returns the button pressed.
+int MessageBox(HWND hWndParent, const char *lpText, const char *lpCaption, UINT wType);
+
+// --- Private profile ------------------------------------------------------
+
+// The key's value read as an unsigned decimal integer (its leading digits
+// only), or nDefault when the file, section or key is missing.
+UINT GetPrivateProfileInt(const char *lpAppName, const char *lpKeyName, int nDefault,
+                          const char *lpFileName);
+// Copies the key's value, or lpDefault when it is missing, as at most
+// nSize - 1 characters and a NUL; returns the count copied.
+int GetPrivateProfileString(const char *lpAppName, const char *lpKeyName, const char *lpDefault,
+                            char *lpReturnedString, int nSize, const char *lpFileName);
+// Creates the file, section or key as needed and sets the key's value.
+// Returns 0 when the file did not take the change.
+BOOL WritePrivateProfileString(const char *lpAppName, const char *lpKeyName, const char *lpString,
+                               const char *lpFileName);
+
+// --- Modules, dialogs and the message loop (the window system's side) -----
+
+typedef struct tagMSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+} MSG;
+
+HINSTANCE LoadLibrary(const char *lpLibFileName);
+void FreeLibrary(HINSTANCE hLibModule);
+HACCEL LoadAccelerators(HINSTANCE hInstance, const char *lpTableName);
+FARPROC MakeProcInstance(FARPROC lpProc, HINSTANCE hInstance);
+void FreeProcInstance(FARPROC lpProc);
+HWND CreateDialog(HINSTANCE hInstance, const char *lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc);
+BOOL DestroyWindow(HWND hWnd);
+// Waits for the next message; returns 0 for WM_QUIT.
+BOOL GetMessage(MSG *lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
+int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, MSG *lpMsg);
+BOOL IsDialogMessage(HWND hDlg, MSG *lpMsg);
+BOOL TranslateMessage(const MSG *lpMsg);
+LONG DispatchMessage(const MSG *lpMsg);
