@@ -1,0 +1,12 @@
+// The dialog procedure of "CalcDlg", through which every user action
+// reaches the calculator.
+#pragma once
+
+#include "windows.h"
+
+// Returns 1 for WM_INITDIALOG and 0 for every other message.
+BOOL CalcDlg(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
+
+// The program's entry point: runs the dialog until the quit message and
+// returns the exit code (0, or 1 when the dialog cannot be created).
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char *lpszCmdLine, int nCmdShow);
