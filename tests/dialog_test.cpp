@@ -1,0 +1,219 @@
+// The resource script and the in-memory dialog: the contract the core and
+// the dialog procedure rely on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "memdlg.h"
+#include "rcscript.h"
+
+namespace {
+
+using win::rc::Kind;
+
+TEST(ResourceScript, DialogTemplateAsTheProgramHasIt) {
+  const win::rc::Dialog *d = win::rc::resources().dialog("CalcDlg");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->x, 9);
+  EXPECT_EQ(d->y, 57);
+  EXPECT_EQ(d->cx, 317);
+  EXPECT_EQ(d->cy, 138);
+  EXPECT_EQ(d->cls, "bordlg");
+  EXPECT_EQ(d->caption, "Corvanta");
+  EXPECT_EQ(d->menu, "CalcMenu");
+  EXPECT_EQ(d->font, "MS Sans Serif");
+  EXPECT_EQ(d->point_size, 8);
+  EXPECT_EQ(d->style, static_cast<uint32_t>(WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
+
+  std::vector<int> ids;
+  for (const auto &c : d->controls) ids.push_back(c.id);
+  const std::vector<int> order = {-1,  102, 103, 104, 105, 106, -1,  -1,  -1,  -1,  -1,  112, 113,
+                                  125, -1,  123, 119, 120, 121, 129, 124, 130, 126, 131, 127, 132,
+                                  128, 133, 114, 118, 115, 117, 116, 122, 107, 108, 109, 110, 111};
+  EXPECT_EQ(ids, order);
+}
+
+TEST(ResourceScript, OnlyTheFiveValueFieldsAreTabStops) {
+  const win::rc::Dialog *d = win::rc::resources().dialog("calcdlg");
+  ASSERT_NE(d, nullptr);
+  std::vector<int> stops;
+  for (const auto &c : d->controls)
+    if (c.style & WS_TABSTOP) stops.push_back(c.id);
+  EXPECT_EQ(stops, (std::vector<int>{107, 108, 109, 110, 111}));
+  EXPECT_TRUE(d->control(107)->style & WS_GROUP);
+  EXPECT_EQ(win::rc::kind(*d->control(102)), Kind::Radio);
+  EXPECT_EQ(win::rc::kind(*d->control(112)), Kind::Check);
+  EXPECT_EQ(win::rc::kind(*d->control(123)), Kind::Edit);
+  EXPECT_TRUE(d->control(123)->style & ES_MULTILINE);
+  EXPECT_EQ(win::rc::kind(*d->control(118)), Kind::PushButton);
+  EXPECT_EQ(win::rc::kind(d->controls[0]), Kind::GroupBox);
+  EXPECT_EQ(d->controls[0].text, "Solve &For");
+}
+
+TEST(ResourceScript, MenuAcceleratorsAndIcon) {
+  const auto &rs = win::rc::resources();
+  const win::rc::Menu *m = rs.menu("CALCMENU");
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->items.size(), 2u);
+  EXPECT_EQ(m->items[0].text, "File");
+  ASSERT_EQ(m->items[0].items.size(), 1u);
+  EXPECT_EQ(m->items[0].items[0].text, "Exit\tF3");
+  EXPECT_EQ(m->items[0].items[0].id, 202);
+  const auto &help = m->items[1].items;
+  ASSERT_EQ(help.size(), 4u);
+  EXPECT_EQ(help[0].text, "Contents\tF1");
+  EXPECT_EQ(help[0].id, 204);
+  EXPECT_EQ(help[1].id, 205);
+  EXPECT_TRUE(help[2].separator);
+  EXPECT_EQ(help[3].text, "About");
+  EXPECT_EQ(help[3].id, 203);
+
+  const win::rc::AccelTable *a = rs.accelerator_table("calcmenuaccel");
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->entries.size(), 6u);
+  struct Row { int key; bool virtkey, alt; int cmd; };
+  const Row rows[] = {{VK_F1, true, false, 302}, {VK_F3, true, false, 301}, {'n', false, true, 303},
+                      {'t', false, true, 304},   {'f', false, true, 305},   {VK_RETURN, true, false, 306}};
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a->entries[i].key, rows[i].key);
+    EXPECT_EQ(a->entries[i].virtkey, rows[i].virtkey);
+    EXPECT_EQ(a->entries[i].alt, rows[i].alt);
+    EXPECT_FALSE(a->entries[i].shift || a->entries[i].control);
+    EXPECT_EQ(a->entries[i].cmd, rows[i].cmd);
+  }
+  ASSERT_NE(rs.icon("calcicon"), nullptr);
+  EXPECT_EQ(rs.icon("CALCICON")->file, "tallyvo.ico");
+  EXPECT_EQ(rs.dialog("NoSuchDialog"), nullptr);
+}
+
+TEST(ResourceScript, FaultsNameTheirLine) {
+  struct Row { const char *name, *text, *message; };
+  const Row rows[] = {
+      {"unknown type", "X BITMAP \"x.bmp\"", "line 1: unknown resource type BITMAP"},
+      {"unknown style", "D DIALOG 0,0,1,1\nSTYLE WS_NOPE\nBEGIN\nEND", "line 2: unknown symbol WS_NOPE"},
+      {"open string", "I ICON \"x", "line 1: string without its closing quote"},
+      {"missing comma", "D DIALOG 0 0", "line 1: expected a comma"},
+      {"open comment", "/* no end", "comment without its end"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    try {
+      win::rc::parse(r.text);
+      ADD_FAILURE() << "parsed";
+    } catch (const std::runtime_error &e) {
+      EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The in-memory dialog, with a procedure that records what it is sent.
+std::vector<std::pair<int, int>> g_sent;  // (id, notification)
+
+BOOL Recorder(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND) g_sent.push_back({wParam, HIWORD(lParam)});
+  return msg == WM_INITDIALOG;
+}
+
+class MemDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::clear_posted();
+    dlg = win::make_calc_dialog(Recorder);
+    g_sent.clear();
+  }
+  HWND h() const { return dlg->hwnd(); }
+  std::unique_ptr<win::MemDialog> dlg;
+};
+
+TEST_F(MemDialogTest, StartsWithTheFocusOnTheFirstTabStop) {
+  EXPECT_EQ(dlg->focus_id(), 107);
+  EXPECT_EQ(GetFocus(), GetDlgItem(h(), 107));
+}
+
+TEST_F(MemDialogTest, SetTextClearsTheModifiedMark) {
+  dlg->type("360");
+  EXPECT_NE(SendDlgItemMessage(h(), 107, EM_GETMODIFY, 0, 0), 0);
+  char text[8];
+  EXPECT_EQ(GetDlgItemText(h(), 107, text, sizeof text), 3);
+  EXPECT_STREQ(text, "360");
+  SetDlgItemText(h(), 107, "12");
+  EXPECT_EQ(SendDlgItemMessage(h(), 107, EM_GETMODIFY, 0, 0), 0);
+}
+
+TEST_F(MemDialogTest, GetTextCopiesAtMostTheLimit) {
+  SetDlgItemText(h(), 123, "abcdef");
+  char text[8] = "#######";
+  EXPECT_EQ(GetDlgItemText(h(), 123, text, 4), 3);
+  EXPECT_STREQ(text, "abc");
+  EXPECT_EQ(GetDlgItemText(h(), 999, text, 4), 0);
+  EXPECT_STREQ(text, "");
+}
+
+TEST_F(MemDialogTest, FocusNotificationsComeInsideTheCall) {
+  HWND before = SetFocus(GetDlgItem(h(), 109));
+  EXPECT_EQ(before, GetDlgItem(h(), 107));
+  EXPECT_EQ(g_sent, (std::vector<std::pair<int, int>>{{107, EN_KILLFOCUS}, {109, EN_SETFOCUS}}));
+  g_sent.clear();
+  SetFocus(GetDlgItem(h(), 109));  // already there: nothing
+  EXPECT_TRUE(g_sent.empty());
+  SetFocus(GetDlgItem(h(), 118));  // a button sends nothing of its own
+  EXPECT_EQ(g_sent, (std::vector<std::pair<int, int>>{{109, EN_KILLFOCUS}}));
+}
+
+TEST_F(MemDialogTest, SelectAllThroughSetSel) {
+  SetDlgItemText(h(), 108, "0.5000%");
+  SendDlgItemMessage(h(), 108, EM_SETSEL, 0, MAKELONG(0, -1));
+  EXPECT_EQ(dlg->selection(108), std::make_pair(0, -1));
+}
+
+TEST_F(MemDialogTest, RadioRangeAndCheckStates) {
+  CheckRadioButton(h(), 102, 106, 104);
+  for (int id = 102; id <= 106; ++id) EXPECT_EQ(IsDlgButtonChecked(h(), id) != 0, id == 104) << id;
+  CheckRadioButton(h(), 102, 106, 107);  // out of range: no choice left
+  for (int id = 102; id <= 106; ++id) EXPECT_EQ(IsDlgButtonChecked(h(), id), 0u) << id;
+  CheckDlgButton(h(), 113, 2);
+  EXPECT_NE(IsDlgButtonChecked(h(), 113), 0u);
+  CheckDlgButton(h(), 113, 0);
+  EXPECT_EQ(IsDlgButtonChecked(h(), 113), 0u);
+}
+
+TEST_F(MemDialogTest, TabOrderCyclesTheFiveFieldsAndWraps) {
+  struct Row { int from; BOOL back; int to; };
+  const Row rows[] = {{107, 0, 108}, {108, 0, 109}, {109, 0, 110}, {110, 0, 111}, {111, 0, 107},
+                      {107, 1, 111}, {123, 0, 107}, {118, 0, 107}, {102, 0, 107}, {111, 1, 110}};
+  for (const Row &r : rows)
+    EXPECT_EQ(GetNextDlgTabItem(h(), GetDlgItem(h(), r.from), r.back), GetDlgItem(h(), r.to))
+        << r.from << (r.back ? " back" : "");
+}
+
+TEST_F(MemDialogTest, ButtonsReportClicksWithTheirHandle) {
+  dlg->click(118);
+  EXPECT_EQ(dlg->focus_id(), 118);
+  ASSERT_FALSE(g_sent.empty());
+  EXPECT_EQ(g_sent.back(), std::make_pair(118, static_cast<int>(BN_CLICKED)));
+  EXPECT_EQ(GetDlgCtrlID(GetDlgItem(h(), 118)), 118);
+}
+
+TEST_F(MemDialogTest, PostedMessagesWaitForThePump) {
+  PostMessage(h(), WM_COMMAND, 118, 1);
+  EXPECT_TRUE(g_sent.empty());
+  PostQuitMessage(3);
+  PostMessage(h(), WM_COMMAND, 117, 1);
+  EXPECT_EQ(win::pump_posted(), 3);
+  EXPECT_EQ(g_sent, (std::vector<std::pair<int, int>>{{118, 0}}));
+  EXPECT_EQ(win::pump_posted(), -1);
+  EXPECT_EQ(g_sent.size(), 2u);
+}
+
+TEST_F(MemDialogTest, HandlesOfAClosedDialogAreNoWindows) {
+  HWND field = GetDlgItem(h(), 107);
+  HWND d = h();
+  dlg.reset();
+  EXPECT_EQ(GetDlgItem(d, 107), 0);
+  EXPECT_EQ(PostMessage(field, WM_COMMAND, 1, 1), 0);
+  EXPECT_EQ(GetFocus(), 0);
+}
+
+}  // namespace
