@@ -1,0 +1,348 @@
+// The calculator end to end, without a window: the program's dialog in
+// memory, driven through its dialog procedure as a user drives the window.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calc.h"
+#include "calcdlg.h"
+#include "convert.h"
+#include "memdlg.h"
+#include "tvm.h"
+
+namespace {
+
+// A typed amount or rate as the calculator holds it: the text read, then
+// rounded to its places in extended precision.
+long double held(const char *text, int places) { return sigfig(readreal(text), static_cast<int16_t>(places)); }
+
+std::vector<DWORD> g_help;
+std::vector<std::string> g_reports;
+
+class Calc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tallyvo-calc-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    resetstate();
+    win::clear_posted();
+    g_help.clear();
+    g_reports.clear();
+    win::set_help_handler([](HWND, const char *, UINT cmd, DWORD data) -> BOOL {
+      g_help.push_back(cmd == HELP_CONTENTS ? 0 : data);
+      return 1;
+    });
+    tvm_set_report([](const char *text) { g_reports.push_back(text); });
+    start();
+  }
+
+  void TearDown() override {
+    dlg.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Starts the program's dialog and lets the posted "Clear" arrive.
+  void start() {
+    dlg = win::make_calc_dialog(CalcDlg);
+    win::pump_posted();
+  }
+
+  HWND h() const { return dlg->hwnd(); }
+
+  std::string text(int id) const {
+    char t[256];
+    GetDlgItemText(h(), id, t, sizeof t);
+    return t;
+  }
+
+  std::vector<std::string> fields() const {
+    return {text(107), text(108), text(109), text(110), text(111)};
+  }
+
+  // Clicks into a field, types over its text and leaves it with Tab.
+  void enter(int id, const std::string &typed) {
+    dlg->click(id);
+    dlg->type(typed);
+    dlg->tab();
+  }
+
+  void menu(int command) { SendMessage(h(), WM_COMMAND, command, MAKELONG(0, 1)); }
+
+  std::unique_ptr<win::MemDialog> dlg;
+  std::string dir_;
+};
+
+TEST_F(Calc, StartClearsEveryFieldAndOpensAbout) {
+  EXPECT_EQ(fields(), (std::vector<std::string>{"0", "0.0000%", "$0.00", "$0.00", "$0.00"}));
+  EXPECT_EQ(dlg->focus_id(), 107);
+  EXPECT_EQ(ID_Focus, 107);
+  EXPECT_EQ(g_help, std::vector<DWORD>{101});
+  EXPECT_NE(IsDlgButtonChecked(h(), 102), 0u);  // "Term" when the file says nothing
+}
+
+TEST_F(Calc, TheRoadOfOneEdit) {
+  enter(107, "360");
+  enter(109, "100000");
+  enter(111, "0");
+  dlg->click(105);  // Solve for Payment
+  dlg->click(113);  // "/ 12"
+  dlg->click(125);  // "Auto Recalc"
+  enter(108, "8");
+  EXPECT_EQ(text(108), "0.6667%");
+  EXPECT_EQ(irate, held("8", 4) / 12);
+  EXPECT_EQ(text(110), "$-733.76");
+  EXPECT_EQ(fields(), (std::vector<std::string>{"360", "0.6667%", "$100000.00", "$-733.76", "$0.00"}));
+}
+
+TEST_F(Calc, EachFieldReadsAndRoundsItsText) {
+  struct Row { const char *name; int id; const char *typed, *shown; };
+  const Row rows[] = {
+      {"amount", 109, "1500", "$1500.00"},
+      {"amount with the dollar sign reads 0", 109, "$1500", "$0.00"},
+      {"negative payment to cents", 110, "-250.456", "$-250.46"},
+      {"1.005 is held just below", 109, "1.005", "$1.00"},
+      {"2.675 is held just below", 111, "2.675", "$2.67"},
+      {"0.125 is exact and rounds up", 109, "0.125", "$0.13"},
+      {"tiny negative shows no sign", 110, "-0.001", "$0.00"},
+      {"beyond the double range", 109, "1e400", "$1.797693134862315710000000000000000000000e+308"},
+      {"leading blanks", 111, " \t42", "$42.00"},
+      {"not a number reads 0", 109, "abc", "$0.00"},
+      {"rate to four places", 108, "7.12346", "7.1235%"},
+      {"rate as shown reads back", 108, "8.0000%", "8.0000%"},
+      {"negative rate becomes 0", 108, "-5", "0.0000%"},
+      {"term", 107, "360", "360"},
+      {"term keeps its low 16 bits", 107, "70000", "4464"},
+      {"term of 40000 is negative, so 0", 107, "40000", "0"},
+      {"negative term becomes 0", 107, "-12", "0"},
+      {"term -65530 wraps to 6", 107, "-65530", "6"},
+      {"term with words after it", 107, "12 years", "12"},
+      {"term has no hexadecimal", 107, "0x10", "0"},
+      {"term 010 is decimal", 107, "010", "10"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    enter(r.id, r.typed);
+    EXPECT_EQ(text(r.id), r.shown);
+  }
+}
+
+TEST_F(Calc, HeldValuesAreTheRoundedDoubles) {
+  enter(110, "-0.001");
+  EXPECT_TRUE(std::signbit(payment));
+  EXPECT_EQ(payment, 0);
+  enter(109, "1e400");
+  EXPECT_EQ(present, static_cast<long double>(DBL_MAX));
+  enter(111, "0.015");
+  EXPECT_EQ(future, 1.0L / 100);  // 0.015 is held as 0.01499999..., so it rounds down
+  EXPECT_EQ(text(111), "$0.01");
+}
+
+// Sets the four inputs directly, chooses what to solve for and recalculates.
+struct Problem {
+  const char *name;
+  int16_t term;
+  long double irate, present, payment, future;
+  int solve;
+  int id;
+  const char *shown;
+};
+
+TEST_F(Calc, RecalculationSolvesTheChosenValue) {
+  const long double monthly8 = held("8", 4) / 12;
+  const Problem rows[] = {
+      {"payment of a mortgage", 360, held("0.5", 4), held("100000", 2), 0, 0, 105, 110, "$-599.55"},
+      {"rate of that mortgage", 360, 0, held("100000", 2), held("-599.55", 2), 0, 103, 108, "0.5000%"},
+      {"rate of a car loan", 60, 0, held("20000", 2), held("-405.53", 2), 0, 103, 108, "0.6670%"},
+      {"term with a last part payment", 0, monthly8, held("100000", 2), held("-733.76", 2), 0, 102, 107, "361"},
+      {"present value", 12, held("1", 4), 0, held("-100", 2), 0, 104, 109, "$1125.51"},
+      {"future value of savings", 120, held("0.5", 4), 0, held("-100", 2), 0, 106, 111, "$16387.93"},
+      {"rate with no term", 0, 0, held("1000", 2), held("-100", 2), 0, 103, 108, "0.0000%"},
+      {"rate when every amount is 0", 12, 0, 0, 0, 0, 103, 108, "5.0000%"},
+      {"negative term is solved for the payment", -12, held("1", 4), held("1000", 2), 0, 0, 105, 110, "$78.85"},
+      {"term -32768 gives no payment", -32768, held("1", 4), held("1000", 2), 0, 0, 105, 110, "$0.00"},
+      {"negative term gives no rate", -12, 0, held("1000", 2), held("-100", 2), 0, 103, 108, "0.0000%"},
+      {"negative term gives no present value", -12, held("1", 4), 0, held("-100", 2), 0, 104, 109, "$0.00"},
+      {"negative term gives no future value", -12, held("1", 4), held("1000", 2), 0, 0, 106, 111, "$0.00"},
+      {"payment that never covers the interest", 0, held("1", 4), held("100000", 2), held("-500", 2), 0, 102, 107, "0"},
+  };
+  for (const Problem &p : rows) {
+    SCOPED_TRACE(p.name);
+    term = p.term;
+    irate = p.irate;
+    present = p.present;
+    payment = p.payment;
+    future = p.future;
+    dlg->click(p.solve);
+    // The other fields keep whatever they show; only the solved one is written.
+    for (int id = 107; id <= 111; ++id) SetDlgItemText(h(), id, "untouched");
+    dlg->click(117);  // "ReCalc"
+    for (int id = 107; id <= 111; ++id) EXPECT_EQ(text(id), id == p.id ? p.shown : "untouched") << id;
+  }
+}
+
+TEST_F(Calc, RateSolveIsHeldWithThreePlacesOfAPercent) {
+  term = 60;
+  present = held("20000", 2);
+  payment = held("-405.53", 2);
+  dlg->click(103);
+  dlg->click(117);
+  EXPECT_EQ(irate, IRATE(present, payment, 60, 0) * 100);
+  EXPECT_EQ(text(108), "0.6670%");
+}
+
+TEST_F(Calc, NoSolveForChoiceMeansNoRecalculation) {
+  CheckRadioButton(h(), 102, 106, 0);
+  term = 360;
+  irate = held("0.5", 4);
+  present = 100000;
+  dlg->click(117);
+  EXPECT_EQ(payment, 0);
+  EXPECT_EQ(text(110), "$0.00");
+}
+
+TEST_F(Calc, OptionsApplyAfterTheFieldIsRead) {
+  dlg->click(112);  // "* 12" option
+  enter(107, "30");
+  EXPECT_EQ(text(107), "360");
+  dlg->click(107);  // leaving again without typing keeps 360
+  dlg->tab();
+  EXPECT_EQ(text(107), "360");
+  EXPECT_EQ(term, 360);
+}
+
+TEST_F(Calc, AutoRecalcOffChangesOnlyTheField) {
+  dlg->click(105);
+  enter(107, "360");
+  enter(108, "0.5");
+  enter(109, "100000");
+  EXPECT_EQ(text(110), "$0.00");
+  dlg->click(117);
+  EXPECT_EQ(text(110), "$-599.55");
+}
+
+TEST_F(Calc, AutoRecalcOverwritesATypedPaymentWhenSolvingForIt) {
+  dlg->click(105);
+  dlg->click(125);
+  enter(107, "360");
+  enter(108, "0.5");
+  enter(109, "100000");
+  enter(110, "-1");
+  EXPECT_EQ(text(110), "$-599.55");
+}
+
+TEST_F(Calc, ButtonsActOnTheFieldLastWorkedIn) {
+  struct Row { const char *name; int field; const char *typed; int button; const char *shown; };
+  const Row rows[] = {
+      {"* 12 wraps the term in 16 bits", 107, "3000", 114, "-29536"},
+      {"/ 12 truncates the term", 107, "25", 115, "2"},
+      {"/ 12 is not rounded", 109, "100", 115, "$8.33"},
+      {"* 12 on the rate", 108, "0.5", 114, "6.0000%"},
+      {"+/- on a payment", 110, "599.55", 116, "$-599.55"},
+      {"+/- on a zero shows no sign", 109, "0", 116, "$0.00"},
+      {"+/- leaves the rate", 108, "0.5", 116, "0.5000%"},
+      {"+/- leaves the term", 107, "12", 116, "12"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    dlg->click(r.field);
+    dlg->type(r.typed);
+    dlg->click(r.button);  // leaving the field for the button reads it first
+    EXPECT_EQ(text(r.field), r.shown);
+  }
+  dlg->click(109);
+  dlg->type("100");
+  dlg->click(115);
+  EXPECT_EQ(present, held("100", 2) / 12);
+}
+
+TEST_F(Calc, ButtonsBeforeAnyFieldChangeNothing) {
+  resetstate();
+  dlg->click(114);
+  dlg->click(116);
+  EXPECT_EQ(fields(), (std::vector<std::string>{"0", "0.0000%", "$0.00", "$0.00", "$0.00"}));
+}
+
+TEST_F(Calc, SignChangeAfterTheRateStillRecalculates) {
+  dlg->click(105);
+  dlg->click(125);
+  term = 360;
+  present = 100000;
+  enter(108, "0.5");
+  SetDlgItemText(h(), 110, "stale");
+  dlg->click(108);
+  dlg->click(116);
+  EXPECT_EQ(text(108), "0.5000%");
+  EXPECT_EQ(text(110), "$-599.55");
+}
+
+TEST_F(Calc, ClearKeepsNotesAndOptions) {
+  dlg->click(113);
+  enter(107, "360");
+  SetDlgItemText(h(), 123, "my loan");
+  dlg->click(118);
+  EXPECT_EQ(fields(), (std::vector<std::string>{"0", "0.0000%", "$0.00", "$0.00", "$0.00"}));
+  EXPECT_EQ(text(123), "my loan");
+  EXPECT_NE(IsDlgButtonChecked(h(), 113), 0u);
+  EXPECT_EQ(dlg->focus_id(), 107);
+}
+
+TEST_F(Calc, KeysOfTheAcceleratorTable) {
+  dlg->click(108);
+  dlg->type("0.5");
+  menu(303);  // Alt+n: the notes; the rate is read on the way
+  EXPECT_EQ(dlg->focus_id(), 123);
+  EXPECT_EQ(text(108), "0.5000%");
+  menu(306);  // Enter in the notes moves to Term, not to a new line
+  EXPECT_EQ(dlg->focus_id(), 107);
+  dlg->click(111);
+  menu(306);  // Enter from the last field wraps
+  EXPECT_EQ(dlg->focus_id(), 107);
+  menu(305);  // Alt+f: the "Term" radio button, whichever is chosen
+  EXPECT_EQ(dlg->focus_id(), 102);
+  EXPECT_EQ(ID_Focus, 107);  // a button keeps the field last worked in
+  menu(304);  // Alt+t
+  EXPECT_EQ(dlg->focus_id(), 107);
+  // Escape comes as command 2 with no control: nothing happens.
+  SendMessage(h(), WM_COMMAND, 2, 0);
+  EXPECT_EQ(dlg->focus_id(), 107);
+}
+
+TEST_F(Calc, HelpAndQuitCommands) {
+  g_help.clear();
+  menu(203);
+  menu(204);
+  menu(302);
+  menu(205);
+  EXPECT_EQ(g_help, (std::vector<DWORD>{101, 0, 0, 201}));
+  struct Row { const char *name; UINT msg; int id; LPARAM lp; };
+  const Row rows[] = {{"Done", WM_COMMAND, 122, MAKELONG(1, 0)},
+                      {"File Exit", WM_COMMAND, 202, 0},
+                      {"F3", WM_COMMAND, 301, MAKELONG(0, 1)},
+                      {"closing the window", WM_CLOSE, 0, 0}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    SendMessage(h(), r.msg, r.id, r.lp);
+    EXPECT_EQ(win::pump_posted(), 0);
+  }
+}
+
+TEST_F(Calc, OneRecalculationReportsAnOverflowOnce) {
+  // Past about 2461 periods the rate scan's powers overflow at hundreds of points.
+  term = 3000;
+  present = held("100", 2);
+  future = held("-1", 2);
+  dlg->click(103);
+  dlg->click(117);
+  EXPECT_EQ(g_reports, std::vector<std::string>{"powl: OVERFLOW error"});
+  dlg->click(117);
+  EXPECT_EQ(g_reports.size(), 2u);
+}
+
+}  // namespace
