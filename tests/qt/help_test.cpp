@@ -1,0 +1,275 @@
+// The help window as the program uses it: the three help requests, one
+// window reused for all of them, the dialog keeping the keyboard, and the
+// topics compiled into the program with links that lead somewhere.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstdint>
+#include <cstring>
+
+#include "helpwin.h"
+
+namespace {
+
+QTextBrowser *browser() {
+  QWidget *w = help_window();
+  return w ? w->findChild<QTextBrowser *>() : nullptr;
+}
+
+// Every test starts and ends without a help window.
+class Help : public ::testing::Test {
+ protected:
+  void SetUp() override { show_help(HELP_QUIT, 0); }
+  void TearDown() override {
+    show_help(HELP_QUIT, 0);
+    QApplication::processEvents();
+  }
+};
+
+// --- The three requests --------------------------------------------------
+
+struct Request {
+  const char *name;
+  UINT command;
+  DWORD data;
+  const char *topic;
+  const char *heading;  // the first line the user reads
+};
+
+const Request requests[] = {
+    {"context 101 shows About", HELP_CONTEXT, 101, "about", "About Corvanta"},
+    {"context 201 shows Ombrell", HELP_CONTEXT, 201, "ombrell", "Ombrell"},
+    {"contents", HELP_CONTENTS, 0, "contents", "Corvanta Help: Contents"},
+    {"an unknown context shows the contents", HELP_CONTEXT, 999, "contents",
+     "Corvanta Help: Contents"},
+    {"context 101 again after the others", HELP_CONTEXT, 101, "about", "About Corvanta"},
+};
+
+int help_windows_shown() {
+  int n = 0;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->findChild<QTextBrowser *>()) ++n;
+  return n;
+}
+
+TEST_F(Help, EachRequestShowsItsTopicInTheSameWindowWithoutBlocking) {
+  EXPECT_EQ(help_window(), nullptr);
+  QWidget *first = nullptr;
+  for (const Request &r : requests) {
+    SCOPED_TRACE(r.name);
+    show_help(r.command, r.data);  // a modal window would not return here
+    QApplication::processEvents();
+    QWidget *w = help_window();
+    ASSERT_NE(w, nullptr);
+    if (!first) first = w;
+    EXPECT_EQ(w, first) << "a second help window was made";
+    EXPECT_EQ(help_windows_shown(), 1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(help_topic(), QString::fromUtf8(r.topic));
+    ASSERT_NE(browser(), nullptr);
+    EXPECT_TRUE(browser()->toPlainText().startsWith(QString::fromUtf8(r.heading)))
+        << browser()->toPlainText().left(80).toStdString();
+  }
+}
+
+TEST_F(Help, AHiddenOrMinimisedWindowComesBackOnTheNextRequest) {
+  struct Case {
+    const char *name;
+    void (*put_away)(QWidget *);
+  } cases[] = {
+      {"closed by the user", [](QWidget *w) { w->close(); }},
+      {"minimised", [](QWidget *w) { w->showMinimized(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    show_help(HELP_CONTEXT, 201);
+    QWidget *w = help_window();
+    ASSERT_NE(w, nullptr);
+    c.put_away(w);
+    QApplication::processEvents();
+    show_help(HELP_CONTENTS, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(help_window(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_EQ(help_topic(), "contents");
+  }
+}
+
+TEST_F(Help, QuitDeletesTheWindowAndTheNextRequestMakesANewOne) {
+  show_help(HELP_CONTEXT, 101);
+  QPointer<QWidget> old = help_window();
+  ASSERT_FALSE(old.isNull());
+  show_help(HELP_QUIT, 0);
+  EXPECT_TRUE(old.isNull());
+  EXPECT_EQ(help_window(), nullptr);
+  EXPECT_EQ(help_topic(), QString());
+  show_help(HELP_CONTEXT, 201);
+  ASSERT_NE(help_window(), nullptr);
+  EXPECT_EQ(help_topic(), "ombrell");
+}
+
+// --- The dialog keeps the keyboard ----------------------------------------
+
+// A window with a field standing in for the calculator's dialog, active and
+// with the focus in its field, as it is while the user types a value.
+class HelpBesideADialog : public Help {
+ protected:
+  void SetUp() override {
+    Help::SetUp();
+    dialog_ = new QWidget;
+    field_ = new QLineEdit(dialog_);
+    (new QVBoxLayout(dialog_))->addWidget(field_);
+    dialog_->show();
+    dialog_->activateWindow();
+    field_->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), dialog_);
+    ASSERT_EQ(QApplication::focusWidget(), field_);
+  }
+  void TearDown() override {
+    delete dialog_;
+    Help::TearDown();
+  }
+  QWidget *dialog_ = nullptr;
+  QLineEdit *field_ = nullptr;
+};
+
+TEST_F(HelpBesideADialog, TheDialogKeepsActivationAndFocus) {
+  const Request at_start = requests[0], f1 = requests[2];
+  for (const Request &r : {at_start, f1}) {
+    SCOPED_TRACE(r.name);
+    show_help(r.command, r.data);
+    QApplication::processEvents();
+    EXPECT_TRUE(help_window()->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), dialog_);
+    EXPECT_EQ(QApplication::focusWidget(), field_);
+  }
+}
+
+// --- The topics -----------------------------------------------------------
+
+QString read_resource(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The links of a topic as the help window's browser sees them.
+QStringList links_of(const QString &html) {
+  QTextDocument doc;
+  doc.setHtml(html);
+  QStringList hrefs;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      QString href = it.fragment().charFormat().anchorHref();
+      if (!href.isEmpty() && !hrefs.contains(href)) hrefs << href;
+    }
+  return hrefs;
+}
+
+TEST(HelpTopics, TheRequestedTopicsAreCompiledIn) {
+  program_icon();  // registers the compiled-in resources
+  for (const char *topic : {"about", "ombrell", "contents"}) {
+    SCOPED_TRACE(topic);
+    QString html = read_resource(QStringLiteral(":/help/%1.html").arg(topic));
+    EXPECT_TRUE(html.contains("<title>")) << "missing or untitled";
+  }
+}
+
+TEST(HelpTopics, EveryLinkLeadsToATopicAndEveryTopicCanBeReachedFromTheContents) {
+  program_icon();
+  const QStringList files = QDir(":/help").entryList({"*.html"});
+  ASSERT_FALSE(files.isEmpty());
+  QSet<QString> reached{"contents.html"};
+  QStringList queue{"contents.html"};
+  while (!queue.isEmpty()) {
+    const QString file = queue.takeFirst();
+    const QUrl base("qrc:/help/" + file);
+    const QString html = read_resource(":/help/" + file);
+    ASSERT_FALSE(html.isEmpty()) << file.toStdString();
+    for (const QString &href : links_of(html)) {
+      SCOPED_TRACE((file + " -> " + href).toStdString());
+      const QUrl target = base.resolved(QUrl(href));
+      ASSERT_EQ(target.scheme(), "qrc") << "the help leads out of the program";
+      const QString path = ":" + target.path();
+      ASSERT_TRUE(QFile::exists(path)) << "no such topic";
+      if (target.hasFragment()) {
+        EXPECT_TRUE(read_resource(path).contains("name=\"" + target.fragment() + "\""))
+            << "no such place in the topic";
+      }
+      const QString name = target.fileName();
+      if (!reached.contains(name)) {
+        reached.insert(name);
+        queue << name;
+      }
+    }
+  }
+  for (const QString &file : files)
+    EXPECT_TRUE(reached.contains(file)) << file.toStdString() << " cannot be reached";
+}
+
+// --- The icon -------------------------------------------------------------
+
+TEST(ProgramIcon, TheTitleBarIconIsTheCalculatorAt64By64) {
+  QIcon icon = program_icon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_TRUE(icon.availableSizes().contains(QSize(64, 64)));
+}
+
+// The resource script's CALCICON: one 64 x 64 image in 16 colours, a 4-bit
+// bitmap with its mask, that an icon reader takes as it stands.
+TEST(ProgramIcon, TheIconFileHoldsOne64By64SixteenColourImage) {
+  const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../win/tallyvo.ico");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  const QByteArray ico = f.readAll();
+  ASSERT_GE(ico.size(), 22 + 40);
+  auto u8 = [&](int at) { return uint8_t(ico[at]); };
+  auto u16 = [&](int at) { return unsigned(u8(at) | u8(at + 1) << 8); };
+  auto u32 = [&](int at) { return uint32_t(u16(at) | uint32_t(u16(at + 2)) << 16); };
+  EXPECT_EQ(u16(0), 0u);  // reserved
+  EXPECT_EQ(u16(2), 1u);  // an icon, not a cursor
+  EXPECT_EQ(u16(4), 1u);  // one image
+  EXPECT_EQ(u8(6), 64);
+  EXPECT_EQ(u8(7), 64);
+  EXPECT_EQ(u8(8), 16);  // colours
+  const uint32_t bytes = u32(14), offset = u32(18);
+  EXPECT_EQ(offset + bytes, uint32_t(ico.size()));
+  ASSERT_EQ(offset, 22u);
+  EXPECT_EQ(u32(offset), 40u);             // bitmap header size
+  EXPECT_EQ(u32(offset + 4), 64u);         // width
+  EXPECT_EQ(u32(offset + 8), 128u);        // colour rows and mask rows
+  EXPECT_EQ(u16(offset + 14), 4u);         // bits per pixel
+  EXPECT_EQ(bytes, 40u + 16 * 4 + 64 * 32 + 64 * 8);  // palette, colours, mask
+
+  QImage image(path, "ico");
+  ASSERT_FALSE(image.isNull()) << "the icon reader refuses the file";
+  EXPECT_EQ(image.size(), QSize(64, 64));
+  EXPECT_TRUE(image.hasAlphaChannel());  // the corners are see-through
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,28 @@
+// The help window: the program's own stand-in for the Windows help engine.
+// It shows the topics compiled in from help/ (qrc:/help/), one window for the
+// whole run, beside the dialog and without taking the keyboard from it.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include "windows.h"
+
+class QWidget;
+
+// What WinHelp does: HELP_CONTEXT shows the topic of context `data` (101
+// "About", 201 "Ombrell"; any other context shows the contents),
+// HELP_CONTENTS the contents, HELP_QUIT closes and deletes the window; other
+// commands do nothing. Creates the window on first use and raises the same
+// one afterwards; never waits for it and never activates it.
+void show_help(UINT command, DWORD data);
+
+// The help window, or null until a topic was first shown (or after HELP_QUIT).
+QWidget *help_window();
+
+// The name of the topic the window shows ("about", "ombrell", "contents", or
+// the page the user followed a link to); empty when there is no window.
+QString help_topic();
+
+// The program's icon, 64 x 64, for the windows' title bars.
+QIcon program_icon();
