@@ -101,24 +101,25 @@ class HelpWindow : public QWidget {
   QTextBrowser *browser_;
 };
 
-QPointer<HelpWindow> window;
+// The one help window of the run; it lives until HELP_QUIT or the end.
+QPointer<HelpWindow> the_window;
 
 }  // namespace
 
 void show_help(UINT command, DWORD data) {
   if (command == HELP_QUIT) {
-    delete window.data();
+    delete the_window.data();
     return;
   }
   if (command != HELP_CONTEXT && command != HELP_CONTENTS) return;
-  if (!window) window = new HelpWindow;
-  window->open(topic_of(command, data));
-  window->present();
+  if (!the_window) the_window = new HelpWindow;
+  the_window->open(topic_of(command, data));
+  the_window->present();
 }
 
-QWidget *help_window() { return window.data(); }
+QWidget *help_window() { return the_window.data(); }
 
-QString help_topic() { return window ? window->topic() : QString(); }
+QString help_topic() { return the_window ? the_window->topic() : QString(); }
 
 QIcon program_icon() {
   load_help_resources();
