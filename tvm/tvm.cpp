@@ -57,10 +57,14 @@ long double sigfig(long double val, int16_t ndig) {
   return tvm_floorl(val * scale + 0.5L) / scale;  // also a NaN, which stays one
 }
 
-long double absval(long double val) {
+// absval's body where the solvers can inline it: a position-independent
+// build must call the exported routine, and a call spills the x87 stack.
+static inline long double absv(long double val) {
   if (val < 0) return -val;
   return val;
 }
+
+long double absval(long double val) { return absv(val); }
 
 // --- Future value, present value, payment ----------------------------------
 
@@ -88,7 +92,7 @@ long double LPMT(long double rate, long double pv, int16_t n, long double fv) {
   int16_t mag = (int16_t)(n < 0 ? -(int)n : (int)n);
   if (mag < 1 || rate < 0) return 0;
   long double result;
-  if (absval(rate) < ZERO_RATE) {
+  if (absv(rate) < ZERO_RATE) {
     result = -(fv + pv) / n;
   } else {
     long double f = tvm_powl(1 + rate, n);
@@ -129,12 +133,12 @@ long double IRATE(long double pv, long double pmt, int16_t n, long double fv) {
   for (int j = 0;;) {
     long double x = (x0 + x1) / 2;
     long double y = F1(x, pv, pmt, n, fv);
-    if (absval(y) < HALF_CENT) return sigfig(x, 5);
+    if (absv(y) < HALF_CENT) return sigfig(x, 5);
     if (y > 0)
       x1 = x;
     else
       x0 = x;
-    if (absval(x1 - x0) < RATE_TOL) return sigfig((x0 + x1) / 2, 5);
+    if (absv(x1 - x0) < RATE_TOL) return sigfig((x0 + x1) / 2, 5);
     ++j;
     if (j >= 1000) return 0;
   }
@@ -146,7 +150,7 @@ int16_t LTERM(long double rate, long double pv, long double pmt, long double fv,
   long double t;
   if (rate < ZERO_RATE) {
     if (rate < 0) return 0;
-    if (absval(pmt) < HALF_CENT) return 0;
+    if (absv(pmt) < HALF_CENT) return 0;
     t = -(fv + pv) / pmt;
   } else {
     // Step period by period until what is left is less than one period's change.
@@ -155,14 +159,15 @@ int16_t LTERM(long double rate, long double pv, long double pmt, long double fv,
       pv = (1 + rate) * pv + pmt;
       ++i;
       if (i >= nmax) return 0;
-      if (!(absval(pv + fv) >= absval(pv * rate + pmt))) break;
+      // fabsl orders every value as absval does, in one instruction.
+      if (!(fabsl(pv + fv) >= fabsl(pv * rate + pmt))) break;
     }
     t = i - (pv + fv) / (pv * rate + pmt);
   }
   if (t < 0) return 0;
 
   // A fraction of a period counts only when its part payment exceeds 1.
-  if (absval((t - tvm_floorl(t)) * (rate * pv + pmt)) > 1) t = t + 1;
+  if (absv((t - tvm_floorl(t)) * (rate * pv + pmt)) > 1) t = t + 1;
 
   // Beyond 2^63 (or a NaN) there is no integer to take the low bits of.
   if (!(t < 0x1p63L)) return 0;
