@@ -30,17 +30,18 @@ int16_t LTERM(long double rate, long double pv, long double pmt, long double fv,
 
 // x^y as exactly as extended precision allows. Overflow reports
 // "powl: OVERFLOW error" (once until re-armed) and gives the largest finite
-// extended value; underflow gives +0 silently.
+// extended value, negated for a negative result; a result below the smallest
+// normal extended value gives +0 silently.
 long double tvm_powl(long double x, long double y);
 // The largest whole number not above x.
 long double tvm_floorl(long double x);
 // 10^k, correctly rounded to extended; exact up to 10^27.
 long double tvm_pow10l(int k);
 
-// Where the power function's overflow report goes. The default writes the
-// text and a line feed to standard error.
+// Where the power function's overflow report goes; a null fn restores the
+// default, which writes the text and a line feed to standard error.
 typedef void (*tvm_report_fn)(const char *text);
 void tvm_set_report(tvm_report_fn fn);
-// Allows one more report; a recalculation arms it once per run, so one solve
-// that overflows a thousand times shows one report.
+// Allows one more report (the program starts armed); a recalculation arms
+// it once per run, so one solve that overflows a thousand times shows one.
 void tvm_arm_report(void);
