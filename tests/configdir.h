@@ -1,0 +1,62 @@
+// What the settings file tests share: a configuration folder of their own
+// for each test (ctest runs them in parallel), the file's raw bytes, and
+// child processes for the tests that need several running copies.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "profile.h"
+#include "settings.h"
+
+class ConfigDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tallyvo-ini-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  }
+
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  const std::string &dir() const { return dir_; }
+  std::string path() const { return dir_ + "/" SETTINGS_FILE; }
+
+  void put(const std::string &bytes) const {
+    std::ofstream f(path(), std::ios::binary | std::ios::trunc);
+    f << bytes;
+  }
+
+  // The file's bytes; "<missing>" when there is no file.
+  std::string bytes() const {
+    std::ifstream f(path(), std::ios::binary);
+    if (!f) return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string dir_;
+};
+
+// Runs fn in a child process and returns its exit code (-signal when killed).
+// The child leaves with _exit: it must not run the parent's test teardown.
+inline int in_child(const std::function<int()> &fn) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(fn());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}

@@ -1,0 +1,479 @@
+// The private profile functions on real files in a configuration folder of
+// the test's own: what old files read as, what a write leaves byte for
+// byte, where the file lives, and what failures, crashes and several
+// writers at once leave behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "configdir.h"
+#include "profile.h"
+#include "windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kDefault[] = "<default>";
+const char kSentinel = '#';
+
+// The fixture with "\n" standing for the line end under test.
+std::string with_ends(std::string text, const std::string &eol) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += eol;
+    else
+      out += c;
+  }
+  return out;
+}
+
+class Profile : public ConfigDir {
+ protected:
+  std::string get(const char *section, const char *key, const char *def = kDefault, int size = 512) {
+    std::string out(static_cast<size_t>(size) + 8, kSentinel);
+    int n = GetPrivateProfileString(section, key, def, out.data(), size, SETTINGS_FILE);
+    EXPECT_EQ(out[static_cast<size_t>(n)], '\0');
+    EXPECT_EQ(out.find_first_not_of(kSentinel, static_cast<size_t>(n) + 1), std::string::npos)
+        << "written past the terminator";
+    return out.substr(0, static_cast<size_t>(n));
+  }
+  std::string get(const char *key) { return get("tallyvo", key); }
+  BOOL set(const char *key, const char *value) {
+    return WritePrivateProfileString("tallyvo", key, value, SETTINGS_FILE);
+  }
+};
+
+// --- Reading --------------------------------------------------------------
+
+struct ReadCase {
+  const char *row;
+  const char *file;  // "\n" stands for each of CR LF, LF and CR in turn
+  const char *section;
+  const char *key;
+  const char *expect;  // kDefault when the key reads as missing
+};
+
+const ReadCase kReads[] = {
+    {"plain key", "[tallyvo]\nautodiv=1\n", "tallyvo", "autodiv", "1"},
+    {"section in another case", "[TallyVO]\nautodiv=1\n", "tallyvo", "autodiv", "1"},
+    {"key in another case", "[tallyvo]\nAutoDiv=1\n", "tallyvo", "autodiv", "1"},
+    {"asked for in capitals", "[tallyvo]\nautodiv=1\n", "TALLYVO", "AUTODIV", "1"},
+    {"blanks around the section name", "  [ tallyvo\t]  \nautodiv=1\n", "tallyvo", "autodiv", "1"},
+    {"blanks around key and value", "[tallyvo]\n  autodiv \t=  1 \t\n", "tallyvo", "autodiv", "1"},
+    {"blanks inside the value kept", "[tallyvo]\nnote=a  b\n", "tallyvo", "note", "a  b"},
+    {"quotes taken off", "[tallyvo]\nnote=\"  a b  \"\n", "tallyvo", "note", "  a b  "},
+    {"blanks outside quotes taken off", "[tallyvo]\nnote=  \"x\"  \n", "tallyvo", "note", "x"},
+    {"empty quotes", "[tallyvo]\nnote=\"\"\n", "tallyvo", "note", ""},
+    {"lone quote kept", "[tallyvo]\nnote=\"\n", "tallyvo", "note", "\""},
+    {"quote at one end kept", "[tallyvo]\nnote=\"x\n", "tallyvo", "note", "\"x"},
+    {"quotes inside kept", "[tallyvo]\nnote=a \"b\" c\n", "tallyvo", "note", "a \"b\" c"},
+    {"empty value is no default", "[tallyvo]\nautodiv=\n", "tallyvo", "autodiv", ""},
+    {"equals sign in the value", "[tallyvo]\nnote=a=b\n", "tallyvo", "note", "a=b"},
+    {"backslashes kept", "[tallyvo]\nnote=C:\\new\\table\n", "tallyvo", "note", "C:\\new\\table"},
+    {"line without equals sign is no key", "[tallyvo]\nautodiv\n", "tallyvo", "autodiv", kDefault},
+    {"comment is no key", "[tallyvo]\n;autodiv=1\n", "tallyvo", "autodiv", kDefault},
+    {"first of two equal keys wins", "[tallyvo]\nautodiv=1\nAUTODIV=2\n", "tallyvo", "autodiv", "1"},
+    {"key of another section", "[other]\nautodiv=1\n[tallyvo]\n", "tallyvo", "autodiv", kDefault},
+    {"key before any section", "autodiv=1\n[tallyvo]\n", "tallyvo", "autodiv", kDefault},
+    {"missing section", "[other]\nautodiv=1\n", "tallyvo", "autodiv", kDefault},
+    {"missing key", "[tallyvo]\nautocalc=1\n", "tallyvo", "autodiv", kDefault},
+    {"longer section name", "[tallyvo2]\nautodiv=1\n", "tallyvo", "autodiv", kDefault},
+    {"longer key name", "[tallyvo]\nautodivx=1\n", "tallyvo", "autodiv", kDefault},
+    {"section given twice", "[tallyvo]\na=1\n[other]\nautodiv=0\n[tallyvo]\nautodiv=1\n", "tallyvo",
+     "autodiv", "1"},
+    {"header without its bracket is junk", "[tallyvo]\n[other\nautodiv=1\n", "tallyvo", "autodiv", "1"},
+    {"junk lines around a key", "[tallyvo]\n\x01\x02\xff\xfe junk\n===\n=5\nautodiv=1\n", "tallyvo",
+     "autodiv", "1"},
+    {"editor's UTF-8 mark", "\xEF\xBB\xBF[tallyvo]\nautodiv=1\n", "tallyvo", "autodiv", "1"},
+    {"no line end at the end", "[tallyvo]\nmem1=12, 1.5", "tallyvo", "mem1", "12, 1.5"},
+    {"cut short before the key's '='", "[tallyvo]\nautodiv=1\nmem", "tallyvo", "mem1", kDefault},
+    {"cut short keeps what came before", "[tallyvo]\nautodiv=1\nmem", "tallyvo", "autodiv", "1"},
+    {"empty file", "", "tallyvo", "autodiv", kDefault},
+};
+
+TEST_F(Profile, ReadsWhatTheFileHoldsWithEveryLineEnd) {
+  for (const ReadCase &c : kReads) {
+    for (const char *eol : {"\r\n", "\n", "\r"}) {
+      SCOPED_TRACE(std::string(c.row) + (eol[1] ? " (CR LF)" : eol[0] == '\n' ? " (LF)" : " (CR)"));
+      put(with_ends(c.file, eol));
+      EXPECT_EQ(get(c.section, c.key), c.expect);
+    }
+  }
+}
+
+TEST_F(Profile, ReadsAFileTheOriginalProgramWrote) {
+  put("[tallyvo]\r\nautodiv=1\r\nautomult=0\r\nautocalc=1\r\niopt=105\r\n"
+      "mem1=360, 0.500000, 100000.000000, -599.550000, 0.000000\r\n"
+      "mem1note=House, 30 years\r\nMEM2=12, 1.5\r\n");
+  EXPECT_EQ(get("mem1"), "360, 0.500000, 100000.000000, -599.550000, 0.000000");
+  EXPECT_EQ(get("mem1note"), "House, 30 years");
+  EXPECT_EQ(get("mem2"), "12, 1.5");
+  EXPECT_EQ(get("mem3"), kDefault);
+  EXPECT_EQ(GetPrivateProfileInt("tallyvo", "iopt", 102, SETTINGS_FILE), 105u);
+  EXPECT_EQ(GetPrivateProfileInt("tallyvo", "autodiv", 0, SETTINGS_FILE), 1u);
+}
+
+TEST_F(Profile, ReadsTheDefaultWithoutAFileOrFolder) {
+  EXPECT_EQ(get("autodiv"), kDefault);
+  EXPECT_EQ(GetPrivateProfileInt("tallyvo", "iopt", 102, SETTINGS_FILE), 102u);
+  setenv("XDG_CONFIG_HOME", (dir() + "/none/at/all").c_str(), 1);
+  EXPECT_EQ(get("autodiv"), kDefault);
+  EXPECT_FALSE(fs::exists(dir() + "/none")) << "a read created the folder";
+}
+
+TEST_F(Profile, ReadsTheDefaultWhenTheFileIsAFolder) {
+  fs::create_directory(path());
+  EXPECT_EQ(get("autodiv"), kDefault);
+  EXPECT_EQ(GetPrivateProfileInt("tallyvo", "iopt", 102, SETTINGS_FILE), 102u);
+}
+
+TEST_F(Profile, DamageReadsAsWhatCameBeforeIt) {
+  // A zero byte ends the value; the keys past it are still there.
+  put(std::string("[tallyvo]\nnote=ab\0cd\nautodiv=1\n", 30));
+  EXPECT_EQ(get("note"), "ab");
+  EXPECT_EQ(get("autodiv"), "1");
+
+  // An enormous junk line, and an enormous value cut to the buffer.
+  std::string junk(3 << 20, 'x');
+  put("[tallyvo]\n" + junk + "\nnote=" + junk + "\nautodiv=1\n");
+  EXPECT_EQ(get("autodiv"), "1");
+  EXPECT_EQ(get("tallyvo", "note", kDefault, 256), std::string(255, 'x'));
+}
+
+TEST_F(Profile, AnOversizedFileReadsItsStartAndTakesNoWrite) {
+  std::string big = "[tallyvo]\nautodiv=1\n" + std::string(17 << 20, '\n');
+  put(big);
+  EXPECT_EQ(get("autodiv"), "1");
+  EXPECT_EQ(set("autodiv", "0"), 0);
+  EXPECT_EQ(win::profile_error(), std::strerror(EFBIG));
+  EXPECT_EQ(bytes().size(), big.size());
+}
+
+TEST_F(Profile, IntegerIsTheLeadingDigits) {
+  struct Row {
+    const char *row;
+    const char *value;
+    UINT expect;
+  };
+  const Row rows[] = {
+      {"digits", "105", 105},
+      {"blanks around", "  42 \t", 42},
+      {"digits then text", "12abc", 12},
+      {"blank inside ends it", "1 2", 1},
+      {"no leading digit", "abc", 0},
+      {"minus sign is no digit", "-5", 0},
+      {"plus sign is no digit", "+5", 0},
+      {"hexadecimal is not read", "0x10", 0},
+      {"empty value", "", 0},
+      {"quoted digits", "\"7\"", 7},
+      {"wraps at 16 bits", "70000", 4464},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.row);
+    put(std::string("[tallyvo]\r\niopt=") + r.value + "\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("tallyvo", "iopt", 102, SETTINGS_FILE), r.expect);
+  }
+  put("[tallyvo]\r\n");
+  EXPECT_EQ(GetPrivateProfileInt("tallyvo", "iopt", 102, SETTINGS_FILE), 102u) << "missing key";
+}
+
+TEST_F(Profile, StringCopiesAtMostSizeLessOne) {
+  struct Row {
+    const char *row;
+    const char *key;
+    const char *def;
+    int size;
+    const char *expect;
+  };
+  put("[tallyvo]\nnote=abcdef\n");
+  const Row rows[] = {
+      {"fits", "note", "", 16, "abcdef"},
+      {"exactly fits", "note", "", 7, "abcdef"},
+      {"cut to size - 1", "note", "", 4, "abc"},
+      {"size 1 gives an empty text", "note", "", 1, ""},
+      {"default when missing", "none", "xyz", 16, "xyz"},
+      {"default cut too", "none", "xyz", 3, "xy"},
+      {"no default is empty", "none", nullptr, 16, ""},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.row);
+    EXPECT_EQ(get("tallyvo", r.key, r.def, r.size), r.expect);
+  }
+  char out[4] = {kSentinel, kSentinel, kSentinel, kSentinel};
+  EXPECT_EQ(GetPrivateProfileString("tallyvo", "note", "", out, 0, SETTINGS_FILE), 0);
+  EXPECT_EQ(std::string(out, 4), "####") << "size 0 writes nothing";
+}
+
+TEST_F(Profile, EveryReadSeesTheFileAsItIsNow) {
+  put("[tallyvo]\nmem1=1, 2, 3, 4, 5\n");
+  EXPECT_EQ(get("mem1"), "1, 2, 3, 4, 5");
+  put("[tallyvo]\nmem1=6, 7, 8, 9, 10\n");  // another running copy's store
+  EXPECT_EQ(get("mem1"), "6, 7, 8, 9, 10");
+  std::filesystem::remove(path());
+  EXPECT_EQ(get("mem1"), kDefault);
+}
+
+// --- Writing --------------------------------------------------------------
+
+struct WriteCase {
+  const char *row;
+  const char *before;  // nullptr: no file
+  const char *key;
+  const char *value;
+  const char *after;
+};
+
+const WriteCase kWrites[] = {
+    {"new file is CR LF", nullptr, "autodiv", "1", "[tallyvo]\r\nautodiv=1\r\n"},
+    {"empty file", "", "autodiv", "1", "[tallyvo]\r\nautodiv=1\r\n"},
+    {"value replaced in place", "[tallyvo]\r\nautodiv=0\r\nautocalc=1\r\n", "autodiv", "1",
+     "[tallyvo]\r\nautodiv=1\r\nautocalc=1\r\n"},
+    {"key's spelling and blanks kept", "[TallyVo]\n  AutoDiv = 0  \n", "autodiv", "1",
+     "[TallyVo]\n  AutoDiv = 1\n"},
+    {"quoted value replaced whole", "[tallyvo]\nnote=\"old\"\n", "note", "new", "[tallyvo]\nnote=new\n"},
+    {"first of two equal keys replaced", "[tallyvo]\nk=1\nk=2\n", "k", "3", "[tallyvo]\nk=3\nk=2\n"},
+    {"empty value written", "[tallyvo]\nnote=old\n", "note", "", "[tallyvo]\nnote=\n"},
+    {"key added at the end of its section", "[tallyvo]\r\nautodiv=1\r\n\r\n[other]\r\nx=1\r\n", "iopt", "104",
+     "[tallyvo]\r\nautodiv=1\r\niopt=104\r\n\r\n[other]\r\nx=1\r\n"},
+    {"key added to a bare header", "[tallyvo]\n", "autodiv", "1", "[tallyvo]\nautodiv=1\n"},
+    {"key added to a bare header without line end", "[tallyvo]", "autodiv", "1", "[tallyvo]\r\nautodiv=1\r\n"},
+    {"key added to a twice-given section's first part", "[tallyvo]\na=1\n[o]\n[tallyvo]\nb=2\n", "c", "3",
+     "[tallyvo]\na=1\nc=3\n[o]\n[tallyvo]\nb=2\n"},
+    {"key of a twice-given section's second part replaced", "[tallyvo]\na=1\n[o]\n[tallyvo]\nb=2\n", "b", "3",
+     "[tallyvo]\na=1\n[o]\n[tallyvo]\nb=3\n"},
+    {"section added at the end", "; mine\n[other]\nx=1\n", "autodiv", "1",
+     "; mine\n[other]\nx=1\n\n[tallyvo]\nautodiv=1\n"},
+    {"section added after a blank line", "[other]\nx=1\n\n", "autodiv", "1",
+     "[other]\nx=1\n\n[tallyvo]\nautodiv=1\n"},
+    {"CR file stays CR", "[tallyvo]\rx=1\r", "autodiv", "1", "[tallyvo]\rx=1\rautodiv=1\r"},
+    {"cut short file gets its line end", "[tallyvo]\r\nx=1", "autodiv", "1", "[tallyvo]\r\nx=1\r\nautodiv=1\r\n"},
+    {"cut short other section", "[other]\nx=1", "autodiv", "1", "[other]\nx=1\n\n[tallyvo]\nautodiv=1\n"},
+    {"each line keeps its own end", "[tallyvo]\r\nx=1\ny=2\r\n", "autodiv", "1",
+     "[tallyvo]\r\nx=1\ny=2\r\nautodiv=1\r\n"},
+    {"junk, comments and unknown keys kept", "junk\n[tallyvo]\n\x01\x7f\n;c=1\nfoo=bar\n[z]\nautodiv=5\n",
+     "autodiv", "1", "junk\n[tallyvo]\n\x01\x7f\n;c=1\nfoo=bar\nautodiv=1\n[z]\nautodiv=5\n"},
+    {"editor's UTF-8 mark kept", "\xEF\xBB\xBF[tallyvo]\nx=1\n", "autodiv", "1",
+     "\xEF\xBB\xBF[tallyvo]\nx=1\nautodiv=1\n"},
+};
+
+TEST_F(Profile, WriteChangesOnlyItsKey) {
+  for (const WriteCase &c : kWrites) {
+    SCOPED_TRACE(c.row);
+    fs::remove(path());
+    if (c.before) put(c.before);
+    ASSERT_EQ(set(c.key, c.value), 1);
+    EXPECT_EQ(bytes(), c.after);
+    EXPECT_EQ(get(c.key), c.value);
+  }
+}
+
+TEST_F(Profile, RefusesWhatCouldNotReadBack) {
+  struct Row {
+    const char *row;
+    const char *section;
+    const char *key;
+    const char *value;
+  };
+  const Row rows[] = {
+      {"line feed in the value", "tallyvo", "note", "a\nautocalc=1"},
+      {"CR in the value", "tallyvo", "note", "a\rb"},
+      {"line break in the section", "tally\nvo", "note", "a"},
+      {"line break in the key", "tallyvo", "no\r\nte", "a"},
+      {"equals sign in the key", "tallyvo", "a=b", "c"},
+      {"empty key", "tallyvo", "", "c"},
+      {"no value", "tallyvo", "note", nullptr},
+  };
+  const char *before = "[tallyvo]\r\nnote=old\r\n";
+  put(before);
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.row);
+    EXPECT_EQ(WritePrivateProfileString(r.section, r.key, r.value, SETTINGS_FILE), 0);
+    EXPECT_EQ(bytes(), before);
+  }
+}
+
+// --- Where the file lives -------------------------------------------------
+
+TEST_F(Profile, LivesInTheConfigurationFolder) {
+  std::string nested = dir() + "/a/b";
+  setenv("XDG_CONFIG_HOME", nested.c_str(), 1);
+  EXPECT_EQ(win::profile_path(SETTINGS_FILE), nested + "/tallyvo.ini");
+  ASSERT_EQ(set("autodiv", "1"), 1);
+  EXPECT_TRUE(fs::is_regular_file(nested + "/tallyvo.ini")) << "missing folders are created";
+
+  std::string home = dir() + "/home";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(win::profile_path(SETTINGS_FILE), home + "/.config/tallyvo.ini");
+  setenv("XDG_CONFIG_HOME", "", 1);
+  EXPECT_EQ(win::profile_path(SETTINGS_FILE), home + "/.config/tallyvo.ini") << "empty";
+  setenv("XDG_CONFIG_HOME", "relative/dir", 1);
+  EXPECT_EQ(win::profile_path(SETTINGS_FILE), home + "/.config/tallyvo.ini") << "relative";
+  EXPECT_EQ(win::profile_path("/etc/some.ini"), "/etc/some.ini");
+  EXPECT_EQ(win::profile_path("sub/some.ini"), "sub/some.ini");
+}
+
+// --- Failures and the file's own properties --------------------------------
+
+TEST_F(Profile, KeepsTheFilesPermissionsAndLink) {
+  put("[tallyvo]\nx=1\n");
+  fs::permissions(path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(set("autodiv", "1"), 1);
+  EXPECT_EQ(fs::status(path()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A settings file linked from elsewhere stays a link to the file written.
+  std::string real = dir() + "/real.ini";
+  fs::rename(path(), real);
+  fs::create_symlink(real, path());
+  ASSERT_EQ(set("autocalc", "1"), 1);
+  EXPECT_TRUE(fs::is_symlink(path()));
+  EXPECT_EQ(bytes(), "[tallyvo]\nx=1\nautodiv=1\nautocalc=1\n");
+}
+
+TEST_F(Profile, AFailedWriteLeavesTheFileAndSaysWhy) {
+  const char *before = "[tallyvo]\r\nautodiv=0\r\n";
+
+  // A read-only file stays as it is, even for root, who could write it.
+  put(before);
+  fs::permissions(path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(set("autodiv", "1"), 0);
+  EXPECT_EQ(win::profile_error(), std::strerror(EACCES));
+  EXPECT_EQ(bytes(), before);
+  fs::permissions(path(), fs::perms::owner_write, fs::perm_options::add);
+
+  // The configuration folder's name taken by a plain file.
+  std::string blocked = dir() + "/blocked";
+  { std::ofstream(blocked) << "x"; }
+  setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
+  EXPECT_EQ(set("autodiv", "1"), 0);
+  EXPECT_EQ(win::profile_error(), std::strerror(ENOTDIR));
+  setenv("XDG_CONFIG_HOME", dir().c_str(), 1);
+
+  // A disk that takes no more: the write fails part way, in a child, since
+  // the file size limit holds for the whole process.
+  int code = in_child([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {8, 8};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    if (set("autodiv", "1") != 0) return 1;
+    return win::profile_error() == std::strerror(EFBIG) ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(bytes(), before);
+  EXPECT_FALSE(fs::exists(path() + ".tmp")) << "the half-written file is left behind";
+}
+
+TEST_F(Profile, AReadOnlyFolderTakesNoWrite) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  fs::permissions(dir(), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(set("autodiv", "1"), 0);
+  EXPECT_EQ(win::profile_error(), std::strerror(EACCES));
+  EXPECT_EQ(bytes(), "<missing>");
+}
+
+TEST_F(Profile, LeavesOnlyTheFileAndItsLock) {
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(set("autodiv", i % 2 ? "1" : "0"), 1);
+  std::vector<std::string> names;
+  for (const auto &e : fs::directory_iterator(dir())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"tallyvo.ini", "tallyvo.ini.lock"}));
+}
+
+// --- Several running copies -----------------------------------------------
+
+TEST_F(Profile, WritersAtOnceLoseNoKey) {
+  const int kWriters = 6, kKeys = 20;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> pids;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      char c;
+      close(go[1]);
+      if (read(go[0], &c, 1) != 0) _exit(3);  // all start when the pipe closes
+      for (int k = 0; k < kKeys; ++k) {
+        std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
+        std::string value = std::to_string(w * 1000 + k);
+        if (!set(key.c_str(), value.c_str())) _exit(1);
+        if (!set("shared", value.c_str())) _exit(1);
+      }
+      _exit(0);
+    }
+    pids.push_back(pid);
+  }
+  close(go[0]);
+  close(go[1]);
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int w = 0; w < kWriters; ++w)
+    for (int k = 0; k < kKeys; ++k) {
+      std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
+      EXPECT_EQ(get(key.c_str()), std::to_string(w * 1000 + k)) << key;
+    }
+  std::string shared = get("shared");
+  EXPECT_EQ(shared.size(), 4u);
+  EXPECT_EQ(shared.substr(shared.size() - 2), "19") << "the last write of some writer";
+}
+
+// The crash test's writer sets key "k<i % 4>" to a long value carrying i,
+// for i = 1, 2, 3...; the file after write i is therefore known exactly.
+std::string crash_value(int i) { return std::to_string(i) + ":" + std::string(1500 + i % 7, 'a' + i % 26); }
+
+std::string crash_file(int last) {
+  if (last == 0) return "<missing>";
+  std::string f = "[tallyvo]\r\n";
+  for (int r : {1, 2, 3, 0}) {
+    int i = last - ((last - r) % 4 + 4) % 4;  // the last i <= last with i % 4 == r
+    if (i >= 1) f += "k" + std::to_string(r) + "=" + crash_value(i) + "\r\n";
+  }
+  return f;
+}
+
+TEST_F(Profile, AKilledWriterLeavesOneOfTheFilesItWrote) {
+  std::mt19937 rng(20240611);
+  int last = 0, rounds_with_progress = 0;
+  for (int round = 0; round < 40; ++round) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      for (int i = last + 1;; ++i) {
+        std::string key = "k" + std::to_string(i % 4);
+        if (!set(key.c_str(), crash_value(i).c_str())) _exit(1);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own";
+
+    // Which write the file ends with, then that it is exactly that file.
+    int now = last;
+    for (int r = 0; r < 4; ++r) {
+      std::string v = get("tallyvo", ("k" + std::to_string(r)).c_str(), "0:", 4096);
+      now = std::max(now, std::stoi(v.substr(0, v.find(':'))));
+    }
+    ASSERT_EQ(bytes(), crash_file(now)) << "round " << round << ", after write " << now;
+    if (now > last) ++rounds_with_progress;
+    last = now;
+  }
+  EXPECT_GT(rounds_with_progress, 10);
+}
+
+}  // namespace
