@@ -193,8 +193,10 @@ void recallslot(HWND hDlg, int k) {
   futureout(hDlg);
   GetPrivateProfileString(SETTINGS_SECTION, notekey, "", note, (int)sizeof note, SETTINGS_FILE);
   notedecode(note, text);
-  std::strncpy(buf, text, NOTE_MAX);
-  buf[NOTE_MAX] = '\0';
+  size_t n = std::strlen(text);
+  if (n > NOTE_MAX) n = NOTE_MAX;  // a longer note than the field takes was put in by hand
+  std::memcpy(buf, text, n);
+  buf[n] = '\0';
   SetDlgItemText(hDlg, ID_NOTES, buf);
   if (AutoCalc) docalc(hDlg);
 }
