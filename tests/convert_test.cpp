@@ -20,11 +20,8 @@ const long double DMAX = DBL_MAX;
 const long double DMIN_SUB = std::numeric_limits<double>::denorm_min();
 
 // A typed amount or rate as the calculator holds it: the text read, then
-// rounded to its places in extended precision, as sigfig does it.
-long double held(const char *text, int places) {
-  long double v = readreal(text), scale = tvm_pow10l(places);
-  return v < 0 ? -floorl(-v * scale + 0.5L) / scale : floorl(v * scale + 0.5L) / scale;
-}
+// rounded to its places in extended precision.
+long double held(const char *text, int places) { return sigfig(readreal(text), (int16_t)places); }
 
 // The extended value with this 64-bit significand whose top bit weighs 2^exp2.
 long double fromsig(uint64_t sig, int exp2) { return ldexpl((long double)sig, exp2 - 63); }
