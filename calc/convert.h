@@ -7,16 +7,21 @@
 
 // Reading 1, the Term field: optional sign, decimal digits, wrapping in 32 bits.
 int32_t readint(const char *text);
-// Reading 2, the Rate and amount fields: the decimal real, rounded to double.
+// Reading 2, the Rate and amount fields: the decimal real, rounded to double;
+// beyond the double range the largest double, below it +0.
 long double readreal(const char *text);
 // Scanning 3, "%i" of a memory slot: decimal, 0x hexadecimal or 0 octal.
-// Skips white space, advances *text past what it took; false when nothing was assigned.
+// Skips white space, advances *text past what it took; false when nothing was
+// assigned, *text then unmoved. More than 32 bits stop at the digit that
+// overflows and give INT32_MAX (INT32_MIN with a minus).
 bool scanint(const char **text, int32_t *value);
-// Scanning 4, "%Lf" of a memory slot: the decimal real in extended precision.
+// Scanning 4, "%Lf" of a memory slot: the decimal real in extended precision,
+// white space and *text as scanint.
 bool scanreal(const char **text, long double *value);
 // Writing 5, "%i".
 void writeint(char *out, int32_t value);
-// Writing 6, "%.<places>Lf" for places 2, 4 and 6; at most 48 characters and a NUL.
+// Writing 6, "%.<places>Lf" for places 2, 4 and 6 (0 to 18 work); at most 48
+// characters and a NUL.
 void writereal(char *out, long double value, int places);
 
 // The formats the program uses, written and scanned with the conversions

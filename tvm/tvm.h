@@ -35,7 +35,8 @@ int16_t LTERM(long double rate, long double pv, long double pmt, long double fv,
 long double tvm_powl(long double x, long double y);
 // The largest whole number not above x.
 long double tvm_floorl(long double x);
-// 10^k, correctly rounded to extended; exact up to 10^27.
+// 10^k, correctly rounded to extended (ties to even); exact up to 10^27,
+// +inf above 10^4932 and 0 from 10^-4951 down. The first call builds a table.
 long double tvm_pow10l(int k);
 
 // Where the power function's overflow report goes; a null fn restores the
