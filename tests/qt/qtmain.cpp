@@ -1,0 +1,30 @@
+// The window tests' main: the application object on Qt's offscreen
+// platform, the start-up hooks installed as the program installs them, the
+// controls module taken from the build folder and the settings in a folder
+// of their own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+
+#include "qtwin.h"
+#include "wndclass.h"
+
+int main(int argc, char **argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests needs no window system.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+
+  char dir[] = "/tmp/tallyvo-qt-XXXXXX";
+  if (!mkdtemp(dir)) return 2;
+  setenv("XDG_CONFIG_HOME", dir, 1);
+  setenv("XDG_RUNTIME_DIR", dir, 1);
+
+  QApplication app(argc, argv);
+  win::qt::install(app);
+  win::qt::set_module_dir(TALLYVO_MODULE_DIR);
+  int rc = RUN_ALL_TESTS();
+  std::filesystem::remove_all(dir);
+  return rc;
+}

@@ -1,0 +1,605 @@
+// The dialog on Qt widgets, built from the program's template with the real
+// controls module, driven through the services the program uses and through
+// real key and mouse events, with a dialog procedure that records what it is
+// sent.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "dialog.h"
+#include "helpwin.h"
+#include "qtdialog.h"
+#include "qttest.h"
+#include "wndclass.h"
+
+namespace {
+
+using qttest::Sent;
+using qttest::sent;
+using win::qt::QtDialog;
+
+const Qt::KeyboardModifiers kNone = Qt::NoModifier;
+
+// The services' side of a user: keys and clicks go through Qt, then the
+// message loop's steps run until nothing is queued.
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lib_ = LoadLibrary("bwcc.dll");
+    ASSERT_GT(lib_, 32);
+    accel_ = LoadAccelerators(win::qt::kProgramInstance, "CalcMenuAccel");
+    ASSERT_NE(accel_, 0);
+    win::clear_posted();
+    sent().clear();
+    h_ = CreateDialog(win::qt::kProgramInstance, "CalcDlg", 0, qttest::recorder);
+    ASSERT_NE(h_, 0);
+    dlg_ = dynamic_cast<QtDialog *>(win::dialog_of(h_));
+    ASSERT_NE(dlg_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    activate(window());
+    pump();
+    sent().clear();
+  }
+
+  void TearDown() override {
+    if (h_) DestroyWindow(h_);
+    if (lib_ > 32) FreeLibrary(lib_);
+    win::clear_posted();
+  }
+
+  QWidget *window() const { return dlg_->window(); }
+  HWND item(int id) const { return GetDlgItem(h_, id); }
+  QWidget *w(int id) const { return win::qt::widget_of(item(id)); }
+  int focus_id() const { return GetDlgCtrlID(GetFocus()); }
+
+  void pump() { win::qt::pump(h_, accel_); }
+  void activate(QWidget *top) {
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+  }
+  void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(window(), k, m);
+    pump();
+  }
+  void type(const QString &s) {
+    QTest::keyClicks(window(), s);
+    pump();
+  }
+  void click(int id) {
+    QTest::mouseClick(w(id), Qt::LeftButton);
+    pump();
+  }
+  void focus(int id) {
+    SetFocus(item(id));
+    pump();
+    sent().clear();
+  }
+  std::string text(int id) const {
+    char t[256];
+    GetDlgItemText(h_, id, t, sizeof t);
+    return t;
+  }
+
+  // A control's notification as the procedure receives it.
+  Sent note(int id, WORD code) const { return {WM_COMMAND, static_cast<WPARAM>(id), MAKELONG(item(id), code)}; }
+  static Sent command(int id, LPARAM lParam) { return {WM_COMMAND, static_cast<WPARAM>(id), lParam}; }
+
+  HINSTANCE lib_ = 0;
+  HACCEL accel_ = 0;
+  HWND h_ = 0;
+  QtDialog *dlg_ = nullptr;
+};
+
+// --- The template --------------------------------------------------------
+
+// The base units of an 8-point sans-serif font, as the dialog font has them.
+QSizeF base_units(double points) {
+  QFont f(QStringLiteral("Sans Serif"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSizeF(points);
+  QFontMetricsF fm(f);
+  return {fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52, fm.height()};
+}
+
+TEST_F(Window, EveryControlSitsWhereTheTemplatePutsItInDialogUnits) {
+  QSizeF base = base_units(8);
+  auto px = [&](int du) { return static_cast<int>(std::lround(du * base.width() / 4)); };
+  auto py = [&](int du) { return static_cast<int>(std::lround(du * base.height() / 8)); };
+  const win::rc::Dialog &t = dlg_->tmpl();
+  ASSERT_EQ(dlg_->count(), 39);
+  for (int i = 0; i < dlg_->count(); ++i) {
+    const win::rc::Control &c = t.controls[i];
+    SCOPED_TRACE("control " + std::to_string(i + 1) + " \"" + c.text + "\" id " + std::to_string(c.id));
+    QRect g = dlg_->widget(i)->geometry();
+    EXPECT_EQ(g.left(), px(c.x));
+    EXPECT_EQ(g.top(), py(c.y));
+    EXPECT_EQ(g.right() + 1, px(c.x + c.cx));
+    EXPECT_EQ(g.bottom() + 1, py(c.y + c.cy));
+    EXPECT_TRUE(dlg_->widget(i)->isVisible());
+  }
+  EXPECT_EQ(dlg_->client()->size(), QSize(px(317), py(138)));
+}
+
+TEST_F(Window, IsAnOverlappedWindowWithCaptionSystemMenuAndMinimiseBoxOnly) {
+  Qt::WindowFlags f = window()->windowFlags();
+  EXPECT_TRUE(window()->isWindow());
+  EXPECT_TRUE(f & Qt::WindowTitleHint);
+  EXPECT_TRUE(f & Qt::WindowSystemMenuHint);
+  EXPECT_TRUE(f & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(window()->minimumSize(), window()->maximumSize());  // no sizing border
+  EXPECT_EQ(window()->windowTitle(), QStringLiteral("Corvanta"));
+  // The menu bar is above the client area, which is the template's size.
+  EXPECT_EQ(dlg_->client()->geometry().top(), dlg_->menu_bar()->geometry().bottom() + 1);
+  EXPECT_EQ(window()->height(), dlg_->client()->geometry().bottom() + 1);
+}
+
+TEST(WindowScale, TheTemplateKeepsItsProportionsAtAnyFontSize) {
+  // The same template at 8 and at 16 points: every pixel measure follows
+  // the font, so the larger dialog is the smaller one enlarged.
+  auto make = [](int points) {
+    std::string rc = "Mini DIALOG 0, 0, 200, 100\nSTYLE WS_OVERLAPPED | WS_CAPTION\nCAPTION \"Mini\"\nFONT " +
+                     std::to_string(points) +
+                     ", \"MS Sans Serif\"\nBEGIN\n"
+                     "  CONTROL \"\", 1, \"EDIT\", WS_BORDER | WS_CHILD | WS_VISIBLE, 10, 20, 160, 40\n"
+                     "END\n";
+    return win::rc::parse(rc).dialogs.at(0);
+  };
+  win::rc::Dialog small = make(8), large = make(16);
+  auto a = QtDialog::create(small, nullptr), b = QtDialog::create(large, nullptr);
+  ASSERT_TRUE(a && b);
+  QSizeF ua = base_units(8), ub = base_units(16);
+  QRect ra = a->widget(0)->geometry(), rb = b->widget(0)->geometry();
+  EXPECT_NEAR(rb.width() / double(ra.width()), ub.width() / ua.width(), 0.02);
+  EXPECT_NEAR(rb.height() / double(ra.height()), ub.height() / ua.height(), 0.05);
+  EXPECT_NEAR(rb.left() / double(ra.left()), ub.width() / ua.width(), 0.1);
+  // Width against height: the template's 4 : 1, in base units.
+  EXPECT_NEAR(ra.width() / ua.width() * 4, 160, 1);
+  EXPECT_NEAR(ra.height() / ua.height() * 8, 40, 1);
+}
+
+TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
+  QList<QAction *> bar = dlg_->menu_bar()->actions();
+  ASSERT_EQ(bar.size(), 2);
+  EXPECT_EQ(bar[0]->text(), QStringLiteral("File"));
+  EXPECT_EQ(bar[1]->text(), QStringLiteral("Help"));
+  QList<QAction *> file = bar[0]->menu()->actions(), help = bar[1]->menu()->actions();
+  ASSERT_EQ(file.size(), 1);
+  EXPECT_EQ(file[0]->text(), QStringLiteral("Exit\tF3"));
+  ASSERT_EQ(help.size(), 4);
+  EXPECT_EQ(help[0]->text(), QStringLiteral("Contents\tF1"));
+  EXPECT_EQ(help[1]->text(), QStringLiteral("Ombrell"));
+  EXPECT_TRUE(help[2]->isSeparator());
+  EXPECT_EQ(help[3]->text(), QStringLiteral("About"));
+
+  help[3]->trigger();
+  EXPECT_TRUE(sent().empty());  // posted, not sent
+  pump();
+  EXPECT_EQ(sent(), std::vector<Sent>{command(203, 0)});
+}
+
+TEST_F(Window, RadioButtonsAndCheckBoxesAreTheModulesClasses) {
+  EXPECT_STREQ(w(102)->metaObject()->className(), "BorRadio");
+  EXPECT_STREQ(w(112)->metaObject()->className(), "BorCheck");
+  EXPECT_STREQ(window()->metaObject()->className(), "BorDialog");
+}
+
+// --- Keyboard focus ------------------------------------------------------
+
+TEST_F(Window, TabAndShiftTabCycleTheFiveValueFieldsAndWrap) {
+  focus(107);
+  std::vector<int> order;
+  for (int k = 0; k < 5; ++k) {
+    key(Qt::Key_Tab);
+    order.push_back(focus_id());
+  }
+  EXPECT_EQ(order, (std::vector<int>{108, 109, 110, 111, 107}));
+  order.clear();
+  for (int k = 0; k < 5; ++k) {
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    order.push_back(focus_id());
+  }
+  EXPECT_EQ(order, (std::vector<int>{111, 110, 109, 108, 107}));
+  // Each step is one focus change: the field left, then the field entered.
+  focus(110);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(sent(), (std::vector<Sent>{note(110, EN_KILLFOCUS), note(111, EN_SETFOCUS)}));
+  // Tab on a button or radio button goes to the next of the five.
+  focus(118);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(focus_id(), 107);
+  focus(102);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(focus_id(), 107);
+}
+
+TEST_F(Window, FocusNotificationsComeOnceAtEveryMoveAndNeverOtherwise) {
+  struct Row {
+    const char *name;
+    std::function<void()> act;
+    std::vector<Sent> expected;
+    int focus_after;
+  };
+  QWidget other;
+  other.resize(100, 100);
+  const std::vector<Row> rows = {
+      {"a click into another field", [&] { click(108); }, {note(107, EN_KILLFOCUS), note(108, EN_SETFOCUS)}, 108},
+      {"a click into the field with the focus", [&] { click(107); }, {}, 107},
+      {"SetFocus to the field with the focus", [&] { SetFocus(item(107)); }, {}, 107},
+      {"SetFocus to another field", [&] { SetFocus(item(111)); }, {note(107, EN_KILLFOCUS), note(111, EN_SETFOCUS)}, 111},
+      {"a click on a push button", [&] { click(118); }, {note(107, EN_KILLFOCUS), note(118, BN_CLICKED)}, 118},
+      {"a click on a static text", [&] { QTest::mouseClick(dlg_->widget(6), Qt::LeftButton); }, {}, 107},
+      {"a message box", [&] {
+         qttest::Boxes boxes;
+         MessageBox(h_, "text", "caption", MB_OK);
+       }, {}, 107},
+      {"another window active for a while", [&] {
+         other.show();
+         activate(&other);
+         activate(window());
+       }, {}, 107},
+      {"the help window opened, then clicked into", [&] {
+         show_help(HELP_CONTEXT, 101);
+         QWidget *hw = help_window();
+         ASSERT_NE(hw, nullptr);
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(hw));
+         activate(hw);
+         activate(window());
+         show_help(HELP_QUIT, 0);
+       }, {}, 107},
+      {"a menu opened and closed", [&] {
+         QMenu *m = dlg_->menu_bar()->actions()[0]->menu();
+         m->popup(window()->mapToGlobal(QPoint(10, 10)));
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+         QTest::keyClick(m, Qt::Key_Escape);
+       }, {}, 107},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    activate(window());
+    focus(107);
+    r.act();
+    pump();
+    EXPECT_EQ(sent(), r.expected);
+    EXPECT_EQ(focus_id(), r.focus_after);
+    // Qt's focus is where the dialog's is.
+    activate(window());
+    pump();
+    EXPECT_EQ(QApplication::focusWidget(), w(r.focus_after));
+    other.hide();
+  }
+}
+
+// --- Plain buttons -------------------------------------------------------
+
+TEST_F(Window, PlainButtonsOnlyReportAClickAndTheProgramSetsTheirState) {
+  const std::vector<std::pair<const char *, int>> rows = {
+      {"radio Term", 102},   {"radio Rate", 103},         {"radio Present Value", 104}, {"radio Payment", 105},
+      {"radio Future Value", 106}, {"check * 12", 112},   {"check / 12", 113},          {"check Auto Recalc", 125},
+  };
+  for (auto [name, id] : rows) {
+    SCOPED_TRACE(name);
+    for (int state : {0, 1}) {
+      CheckDlgButton(h_, id, state);
+      focus(107);
+      click(id);
+      EXPECT_EQ(sent(), (std::vector<Sent>{note(107, EN_KILLFOCUS), note(id, BN_CLICKED)}));
+      EXPECT_EQ(IsDlgButtonChecked(h_, id), static_cast<UINT>(state));
+      EXPECT_EQ(static_cast<QAbstractButton *>(w(id))->isChecked(), state == 1);
+    }
+  }
+  CheckRadioButton(h_, 102, 106, 104);
+  for (int id = 102; id <= 106; ++id) EXPECT_EQ(IsDlgButtonChecked(h_, id), id == 104 ? 1u : 0u) << id;
+  CheckDlgButton(h_, 104, 0);  // the program may clear them all
+  EXPECT_EQ(IsDlgButtonChecked(h_, 104), 0u);
+}
+
+TEST_F(Window, KeysOfTheRadioGroupAndTheButtons) {
+  struct Row {
+    const char *name;
+    int from;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int focus_after;
+    std::vector<int> clicked;  // the ids reported as clicked
+    bool cancel;               // IDCANCEL from no control
+  };
+  const std::vector<Row> rows = {
+      {"Down moves to the next radio button and chooses it", 102, Qt::Key_Down, kNone, 103, {103}, false},
+      {"Right does the same", 104, Qt::Key_Right, kNone, 105, {105}, false},
+      {"Up from the first wraps to the last", 102, Qt::Key_Up, kNone, 106, {106}, false},
+      {"Down from the last wraps to the first", 106, Qt::Key_Down, kNone, 102, {102}, false},
+      {"Space chooses the focused radio button", 104, Qt::Key_Space, kNone, 104, {104}, false},
+      {"Space clicks a push button", 118, Qt::Key_Space, kNone, 118, {118}, false},
+      {"Space clicks a check box", 112, Qt::Key_Space, kNone, 112, {112}, false},
+      {"arrows do nothing on a push button", 118, Qt::Key_Down, kNone, 118, {}, false},
+      {"arrows do nothing on a check box", 113, Qt::Key_Right, kNone, 113, {}, false},
+      {"Escape in a field is cancel", 108, Qt::Key_Escape, kNone, 108, {}, true},
+      {"Escape on a button is cancel", 118, Qt::Key_Escape, kNone, 118, {}, true},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    CheckRadioButton(h_, 102, 106, 0);
+    CheckDlgButton(h_, 112, 0);
+    focus(r.from);
+    key(r.key, r.mods);
+    EXPECT_EQ(focus_id(), r.focus_after);
+    std::vector<Sent> expected;
+    for (int id : r.clicked) expected.push_back(note(id, BN_CLICKED));
+    if (r.cancel) expected.push_back(command(IDCANCEL, 0));
+    EXPECT_EQ(sent(), expected);
+    // Only the program checks a button.
+    for (int id : {102, 103, 104, 105, 106, 112}) EXPECT_EQ(IsDlgButtonChecked(h_, id), 0u) << id;
+  }
+}
+
+TEST_F(Window, AcceleratorsTakeTheirKeysBeforeAnyControl) {
+  struct Row {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int command;  // 0: none
+  };
+  const std::vector<Row> rows = {
+      {"F1", Qt::Key_F1, kNone, 302},
+      {"F3", Qt::Key_F3, kNone, 301},
+      {"Alt+n", Qt::Key_N, Qt::AltModifier, 303},
+      {"Alt+t", Qt::Key_T, Qt::AltModifier, 304},
+      {"Alt+f", Qt::Key_F, Qt::AltModifier, 305},
+      {"Enter", Qt::Key_Return, kNone, 306},
+      {"Enter of the keypad", Qt::Key_Enter, Qt::KeypadModifier, 306},
+      {"Shift+F1 is not F1", Qt::Key_F1, Qt::ShiftModifier, 0},
+      {"Alt+Shift+n is not Alt+n", Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier, 0},
+      {"Ctrl+Alt+t is not Alt+t", Qt::Key_T, Qt::AltModifier | Qt::ControlModifier, 0},
+      {"Shift+Enter is not Enter", Qt::Key_Return, Qt::ShiftModifier, 0},
+  };
+  for (int field : {107, 123}) {
+    for (const Row &r : rows) {
+      SCOPED_TRACE(std::string(r.name) + (field == 107 ? " in the Term field" : " in the notes field"));
+      SetDlgItemText(h_, field, "12");
+      focus(field);
+      SendDlgItemMessage(h_, field, EM_SETSEL, 0, MAKELONG(2, 2));
+      key(r.key, r.mods);
+      std::vector<Sent> expected;
+      if (r.command) expected.push_back(command(r.command, MAKELONG(0, 1)));
+      EXPECT_EQ(sent(), expected);
+      // An accelerator's key never reaches the control, not even Enter the
+      // notes field.
+      if (r.command) {
+        EXPECT_EQ(text(field), "12");
+      }
+      EXPECT_EQ(focus_id(), field);
+    }
+  }
+}
+
+// --- Edit fields ---------------------------------------------------------
+
+TEST_F(Window, AValueFieldTakesOnlyWhatItsWidthShows) {
+  QLineEdit *term = qobject_cast<QLineEdit *>(w(107));
+  ASSERT_NE(term, nullptr);
+  const QString typed = QStringLiteral("12345678901234567890");
+
+  SetDlgItemText(h_, 107, "");
+  focus(107);
+  type(typed);
+  QString got = term->text();
+  EXPECT_FALSE(got.isEmpty());
+  EXPECT_LT(got.size(), typed.size());
+  EXPECT_TRUE(typed.startsWith(got));
+  EXPECT_LT(QFontMetrics(term->font()).horizontalAdvance(got), term->width());
+  // The wider Rate field takes more of the same.
+  SetDlgItemText(h_, 108, "");
+  focus(108);
+  type(typed);
+  EXPECT_GT(text(108).size(), got.size());
+
+  // A paste that would not show is refused whole; one that shows goes in.
+  SetDlgItemText(h_, 107, "");
+  focus(107);
+  QApplication::clipboard()->setText(typed);
+  key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(text(107), "");
+  QApplication::clipboard()->setText(QStringLiteral("36"));
+  key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(text(107), "36");
+
+  // The program may set more than shows; the user can still shorten it.
+  SetDlgItemText(h_, 107, "12345678901234567890");
+  EXPECT_EQ(text(107), "12345678901234567890");
+  focus(107);
+  key(Qt::Key_End);
+  key(Qt::Key_Backspace);
+  EXPECT_EQ(text(107), "1234567890123456789");
+}
+
+TEST_F(Window, TheModifiedMarkIsTheUsersEditsSinceTheProgramSetTheText) {
+  auto modified = [&](int id) { return SendDlgItemMessage(h_, id, EM_GETMODIFY, 0, 0); };
+  SetDlgItemText(h_, 108, "8");
+  EXPECT_EQ(modified(108), 0);
+  focus(108);
+  EXPECT_EQ(modified(108), 0);  // entering is not editing
+  type(QStringLiteral("5"));
+  EXPECT_NE(modified(108), 0);
+  SetDlgItemText(h_, 108, "0.6667%");
+  EXPECT_EQ(modified(108), 0);
+  key(Qt::Key_Right);
+  EXPECT_EQ(modified(108), 0);  // moving the cursor is not editing
+
+  SetDlgItemText(h_, 123, "note");
+  EXPECT_EQ(modified(123), 0);
+  focus(123);
+  type(QStringLiteral("s"));
+  EXPECT_NE(modified(123), 0);
+
+  // EM_SETSEL 0 to the end selects the whole text, so typing replaces it.
+  SetDlgItemText(h_, 109, "$100.00");
+  focus(109);
+  SendDlgItemMessage(h_, 109, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
+  EXPECT_EQ(qobject_cast<QLineEdit *>(w(109))->selectedText(), QStringLiteral("$100.00"));
+  type(QStringLiteral("7"));
+  EXPECT_EQ(text(109), "7");
+}
+
+// The lines of the notes field as laid out, and the lines it shows.
+int laid_out_lines(QPlainTextEdit *e) {
+  int n = 0;
+  for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
+    e->document()->documentLayout()->blockBoundingRect(b);
+    n += b.layout()->lineCount();
+  }
+  return n;
+}
+
+TEST_F(Window, TheNotesFieldWrapsAndTakesOnlyWhatItsHeightShows) {
+  auto *notes = qobject_cast<QPlainTextEdit *>(w(123));
+  ASSERT_NE(notes, nullptr);
+  int shown = static_cast<int>((notes->viewport()->height() - 2) / QFontMetricsF(notes->font()).lineSpacing());
+  ASSERT_GE(shown, 2);
+
+  // Ctrl+Enter starts a new line; CR LF comes between lines, as the program reads them.
+  SetDlgItemText(h_, 123, "");
+  focus(123);
+  type(QStringLiteral("ab"));
+  key(Qt::Key_Return, Qt::ControlModifier);
+  type(QStringLiteral("cd"));
+  EXPECT_EQ(text(123), "ab\r\ncd");
+  EXPECT_TRUE(sent().empty());
+
+  // Lines beyond the height are refused.
+  SetDlgItemText(h_, 123, "");
+  for (int k = 0; k < shown + 3; ++k) {
+    type(QStringLiteral("x"));
+    key(Qt::Key_Return, Qt::ControlModifier);
+  }
+  EXPECT_EQ(laid_out_lines(notes), shown);
+  EXPECT_EQ(notes->verticalScrollBar()->value(), 0);
+
+  // A long line wraps rather than scrolls, until the lines are full.
+  SetDlgItemText(h_, 123, "");
+  QString words;
+  for (int k = 0; k < 60; ++k) words += QStringLiteral("word ");
+  type(words);
+  EXPECT_EQ(laid_out_lines(notes), shown);
+  EXPECT_LT(text(123).size(), static_cast<std::size_t>(words.size()));
+  EXPECT_EQ(notes->horizontalScrollBar()->value(), 0);
+
+  // At most 254 characters, however narrow.
+  SetDlgItemText(h_, 123, "");
+  type(QString(300, QLatin1Char('.')));
+  EXPECT_EQ(text(123), std::string(254, '.'));
+
+  // The program's text comes back as it was set.
+  SetDlgItemText(h_, 123, "one\r\ntwo");
+  EXPECT_EQ(text(123), "one\r\ntwo");
+  EXPECT_EQ(notes->document()->blockCount(), 2);
+}
+
+// --- Accessibility -------------------------------------------------------
+
+TEST_F(Window, ScreenReadersGetANameAndARoleForEveryControl) {
+  struct Row {
+    int id;
+    const char *name;
+    QAccessible::Role role;
+  };
+  const std::vector<Row> rows = {
+      {107, "Term", QAccessible::EditableText},          {108, "Rate", QAccessible::EditableText},
+      {109, "Present Value", QAccessible::EditableText}, {110, "Payment", QAccessible::EditableText},
+      {111, "Future Value", QAccessible::EditableText},  {123, "Notes", QAccessible::EditableText},
+      {102, "Term", QAccessible::RadioButton},           {106, "Future Value", QAccessible::RadioButton},
+      {112, "* 12", QAccessible::CheckBox},              {125, "Auto Recalc", QAccessible::CheckBox},
+      {114, "* 12", QAccessible::Button},                {118, "Clear", QAccessible::Button},
+      {119, "Mem 1", QAccessible::Button},               {133, "Rcl 6", QAccessible::Button},
+      {122, "Done", QAccessible::Button},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::to_string(r.id) + " " + r.name);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w(r.id));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), r.name);
+    EXPECT_EQ(a->role(), r.role);
+  }
+  // Every field and button has a name.
+  for (int i = 0; i < dlg_->count(); ++i) {
+    win::rc::Kind k = dlg_->kind(i);
+    if (k == win::rc::Kind::Static || k == win::rc::Kind::GroupBox) continue;
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(dlg_->widget(i));
+    EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << "control " << i + 1;
+  }
+  // The check state the program sets is what a screen reader hears.
+  QAccessibleInterface *radio = QAccessible::queryAccessibleInterface(w(105));
+  CheckRadioButton(h_, 102, 106, 105);
+  EXPECT_TRUE(radio->state().checked);
+  EXPECT_TRUE(radio->state().checkable);
+  CheckRadioButton(h_, 102, 106, 102);
+  EXPECT_FALSE(radio->state().checked);
+  // Pressing it through the screen reader is a click.
+  sent().clear();
+  radio->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  pump();
+  EXPECT_EQ(sent(), std::vector<Sent>{note(105, BN_CLICKED)});
+}
+
+// --- Closing -------------------------------------------------------------
+
+TEST_F(Window, ClosingTheWindowOnlyAsksTheProcedure) {
+  focus(107);
+  window()->close();
+  pump();
+  EXPECT_EQ(sent(), (std::vector<Sent>{{WM_CLOSE, 0, 0}}));
+  EXPECT_TRUE(window()->isVisible());
+  EXPECT_EQ(win::dialog_of(h_), dlg_);
+
+  sent().clear();
+  key(Qt::Key_F4, Qt::AltModifier);
+  EXPECT_EQ(sent(), (std::vector<Sent>{{WM_CLOSE, 0, 0}}));
+  EXPECT_TRUE(window()->isVisible());
+}
+
+// --- The controls module -------------------------------------------------
+
+class Module : public ::testing::Test {
+ protected:
+  void TearDown() override { win::qt::set_module_dir(TALLYVO_MODULE_DIR); }
+  static int dialogs_on_screen() {
+    int n = 0;
+    for (QWidget *t : QApplication::topLevelWidgets())
+      if (t->windowTitle() == QStringLiteral("Corvanta")) ++n;
+    return n;
+  }
+};
+
+TEST_F(Module, WithoutItTheDialogCannotBeCreated) {
+  EXPECT_EQ(CreateDialog(win::qt::kProgramInstance, "CalcDlg", 0, qttest::recorder), 0);
+  EXPECT_EQ(dialogs_on_screen(), 0);
+
+  win::qt::set_module_dir("/nonexistent");
+  EXPECT_LE(LoadLibrary("bwcc.dll"), 32);
+  EXPECT_EQ(CreateDialog(win::qt::kProgramInstance, "CalcDlg", 0, qttest::recorder), 0);
+  EXPECT_LE(LoadLibrary("other.dll"), 32);
+}
+
+TEST_F(Module, LoadsOnceAndGoesWithItsLastFree) {
+  HINSTANCE a = LoadLibrary("bwcc.dll");
+  HINSTANCE b = LoadLibrary("BWCC.DLL");
+  ASSERT_GT(a, 32);
+  EXPECT_EQ(a, b);
+  FreeLibrary(b);
+  HWND h = CreateDialog(win::qt::kProgramInstance, "calcdlg", 0, qttest::recorder);
+  EXPECT_NE(h, 0);  // still loaded, and resource names ignore case
+  DestroyWindow(h);
+  FreeLibrary(a);
+  EXPECT_EQ(CreateDialog(win::qt::kProgramInstance, "CalcDlg", 0, qttest::recorder), 0);
+  EXPECT_EQ(dialogs_on_screen(), 0);
+}
+
+}  // namespace

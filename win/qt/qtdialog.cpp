@@ -1,0 +1,300 @@
+#include "qtdialog.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
+#include <algorithm>
+
+#include "qtwin.h"
+#include "widgets.h"
+#include "wndclass.h"
+
+namespace win::qt {
+
+namespace {
+
+std::vector<QtDialog *> g_dialogs;
+
+QString qs(const std::string &s) { return QString::fromStdString(s); }
+
+// A caption as a screen reader says it: without its mnemonic mark and a
+// trailing colon.
+QString spoken(const std::string &caption) {
+  QString s = qs(caption);
+  s.remove(QLatin1Char('&'));
+  if (s.endsWith(QLatin1Char(':'))) s.chop(1);
+  return s.trimmed();
+}
+
+// A field's title is the static text just above it.
+const rc::Control *title_of(const rc::Dialog &d, const rc::Control &field) {
+  const rc::Control *best = nullptr;
+  for (const rc::Control &c : d.controls) {
+    if (rc::kind(c) != rc::Kind::Static) continue;
+    bool overlaps = c.x < field.x + field.cx && field.x < c.x + c.cx;
+    bool above = c.y + c.cy <= field.y + 1;
+    if (overlaps && above && (!best || c.y + c.cy > best->y + best->cy)) best = &c;
+  }
+  return best;
+}
+
+Qt::WindowFlags window_flags(uint32_t style) {
+  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint;
+  if ((style & WS_CAPTION) == WS_CAPTION) f |= Qt::WindowTitleHint;
+  if (style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
+  if (style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
+  return f;
+}
+
+bool lends_focus(int reason) {
+  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+         reason == Qt::MenuBarFocusReason;
+}
+
+}  // namespace
+
+std::unique_ptr<QtDialog> QtDialog::create(const rc::Dialog &tmpl, DLGPROC proc) {
+  // As with any window, a class nobody registered cannot be made.
+  if (!tmpl.cls.empty() && !window_class(tmpl.cls)) return nullptr;
+  for (const rc::Control &c : tmpl.controls)
+    if (!window_class(c.cls)) return nullptr;
+  std::unique_ptr<QtDialog> d(new QtDialog(tmpl, proc));
+  d->build();
+  return d;
+}
+
+QtDialog::QtDialog(const rc::Dialog &tmpl, DLGPROC proc) : Dialog(tmpl, proc) { g_dialogs.push_back(this); }
+
+QtDialog::~QtDialog() {
+  // No focus notifications while the widgets go.
+  dying_ = true;
+  std::erase(g_dialogs, this);
+  delete top_;
+}
+
+QRect QtDialog::pixels(int x, int y, int cx, int cy) const {
+  // Edges are rounded, not sizes, so neighbours stay neighbours.
+  auto px = [this](int du) { return static_cast<int>(std::lround(du * base_x_ / 4)); };
+  auto py = [this](int du) { return static_cast<int>(std::lround(du * base_y_ / 8)); };
+  return QRect(QPoint(px(x), py(y)), QPoint(px(x + cx) - 1, py(y + cy) - 1));
+}
+
+void QtDialog::build() {
+  const rc::Dialog &t = tmpl();
+  // The template's font is the sans-serif of its desktop; ours is the
+  // sans-serif of this one, at the template's size.
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(t.point_size > 0 ? t.point_size : 8);
+  QFontMetricsF fm(font);
+  base_x_ = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+  base_y_ = fm.height();
+
+  CreateFn make = t.cls.empty() ? nullptr : window_class(t.cls);
+  top_ = make ? make(nullptr, t.caption.c_str(), t.style) : new QWidget;
+  top_->setWindowFlags(window_flags(t.style));
+  top_->setWindowTitle(qs(t.caption));
+  top_->setAccessibleName(qs(t.caption));
+  top_->setFont(font);
+
+  build_menu();
+  client_ = new QWidget(top_);
+
+  widgets_.reserve(count());
+  for (int i = 0; i < count(); ++i) {
+    const rc::Control &c = control(i);
+    QWidget *w = window_class(c.cls)(client_, c.text.c_str(), c.style);
+    widgets_.push_back(w);
+    w->setGeometry(pixels(c.x, c.y, c.cx, c.cy));
+    rc::Kind k = kind(i);
+    if (k == rc::Kind::Edit) {
+      if (const rc::Control *title = title_of(t, c)) w->setAccessibleName(spoken(title->text));
+    } else {
+      w->setAccessibleName(spoken(c.text));
+    }
+    if (k == rc::Kind::Static || k == rc::Kind::GroupBox) w->setFocusPolicy(Qt::NoFocus);
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+      QObject::connect(b, &QAbstractButton::clicked, top_, [this, i] {
+        if (!dying_) notify(i, BN_CLICKED);
+      });
+    if (!(c.style & WS_VISIBLE)) w->hide();
+    if (c.style & WS_DISABLED) w->setEnabled(false);
+  }
+
+  QRect area = pixels(0, 0, t.cx, t.cy);
+  int menu_height = 0;
+  if (menu_ && !menu_->isNativeMenuBar()) {
+    menu_height = menu_->heightForWidth(area.width());
+    if (menu_height <= 0) menu_height = menu_->sizeHint().height();
+    menu_->setGeometry(0, 0, area.width(), menu_height);
+  }
+  client_->setGeometry(0, menu_height, area.width(), area.height());
+  if (t.style & WS_THICKFRAME)
+    top_->resize(area.width(), menu_height + area.height());
+  else
+    top_->setFixedSize(area.width(), menu_height + area.height());
+  top_->move(pixels(t.x, t.y, 0, 0).topLeft());
+}
+
+void QtDialog::build_menu() {
+  const rc::Menu *m = tmpl().menu.empty() ? nullptr : rc::resources().menu(tmpl().menu);
+  if (!m) return;
+  menu_ = new QMenuBar(top_);
+  HWND h = hwnd();
+  // A menu command is posted, as the menu's own loop has ended by the time
+  // the dialog procedure sees it.
+  auto add = [h](auto *to, const rc::MenuItem &it) {
+    QAction *a = to->addAction(qs(it.text));
+    int id = it.id;
+    QObject::connect(a, &QAction::triggered, a, [h, id] { PostMessage(h, WM_COMMAND, static_cast<WPARAM>(id), 0); });
+  };
+  for (const rc::MenuItem &top : m->items) {
+    if (!top.popup) {
+      add(menu_, top);
+      continue;
+    }
+    QMenu *popup = menu_->addMenu(qs(top.text));
+    for (const rc::MenuItem &it : top.items) {
+      if (it.separator)
+        popup->addSeparator();
+      else
+        add(popup, it);
+    }
+  }
+}
+
+QtDialog *QtDialog::of(const QObject *o) {
+  if (!o || !o->isWidgetType()) return nullptr;
+  const QWidget *w = static_cast<const QWidget *>(o)->window();
+  for (QtDialog *d : g_dialogs)
+    if (d->top_ == w && !d->dying_) return d;
+  return nullptr;
+}
+
+int QtDialog::index_of_widget(const QObject *o) const {
+  for (; o && o != client_ && o != top_; o = o->parent()) {
+    auto it = std::find(widgets_.begin(), widgets_.end(), o);
+    if (it != widgets_.end()) return static_cast<int>(it - widgets_.begin());
+  }
+  return -1;
+}
+
+void QtDialog::focus_in(int index, int reason) {
+  if (dying_ || index < 0) return;
+  if (index == focus_) {
+    // The dialog becoming active again selects its field's text, so typing
+    // replaces it, as a classic dialog manager does.
+    if (reason == Qt::ActiveWindowFocusReason && kind(index) == rc::Kind::Edit) select(index, 0, -1);
+    return;
+  }
+  if (lends_focus(reason)) {
+    // Qt gives a widget the focus back after a popup, a message box or
+    // another window had it; the dialog's own focus control takes it again.
+    QTimer::singleShot(0, top_, [this] {
+      if (focus_ >= 0)
+        widgets_[focus_]->setFocus(Qt::OtherFocusReason);
+      else if (QWidget *f = top_->focusWidget())
+        f->clearFocus();
+    });
+    return;
+  }
+  // The user moved it (a click): Qt's focus is there already.
+  move_focus(focus_, index, [this](int to) { focus_ = to; });
+}
+
+void QtDialog::close_requested() { send(WM_CLOSE, 0, 0); }
+
+void QtDialog::set_focus(int index) {
+  move_focus(focus_, index, [this](int to) {
+    focus_ = to;
+    if (to >= 0)
+      widgets_[to]->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *f = top_->focusWidget())
+      f->clearFocus();
+  });
+}
+
+std::string QtDialog::text(int index) const {
+  QWidget *w = widgets_[index];
+  if (auto *e = qobject_cast<NotesEdit *>(w)) return e->program_text();
+  if (auto *e = qobject_cast<QLineEdit *>(w)) return e->text().toStdString();
+  if (auto *b = qobject_cast<QAbstractButton *>(w)) return b->text().toStdString();
+  if (auto *l = qobject_cast<QLabel *>(w)) return l->text().toStdString();
+  if (auto *g = qobject_cast<QGroupBox *>(w)) return g->title().toStdString();
+  return {};
+}
+
+void QtDialog::set_text(int index, const std::string &text) {
+  QWidget *w = widgets_[index];
+  if (auto *e = qobject_cast<NotesEdit *>(w))
+    e->set_program_text(text);
+  else if (auto *e = qobject_cast<QLineEdit *>(w))
+    e->setText(qs(text));
+  else if (auto *b = qobject_cast<QAbstractButton *>(w))
+    b->setText(qs(text));
+  else if (auto *l = qobject_cast<QLabel *>(w))
+    l->setText(qs(text));
+  else if (auto *g = qobject_cast<QGroupBox *>(w))
+    g->setTitle(qs(text));
+}
+
+bool QtDialog::modified(int index) const {
+  QWidget *w = widgets_[index];
+  if (auto *e = qobject_cast<NotesEdit *>(w)) return e->document()->isModified();
+  if (auto *e = qobject_cast<QLineEdit *>(w)) return e->isModified();
+  return false;
+}
+
+void QtDialog::set_modified(int index, bool on) {
+  QWidget *w = widgets_[index];
+  if (auto *e = qobject_cast<NotesEdit *>(w))
+    e->document()->setModified(on);
+  else if (auto *e = qobject_cast<QLineEdit *>(w))
+    e->setModified(on);
+}
+
+int QtDialog::check(int index) const {
+  auto *b = qobject_cast<QAbstractButton *>(widgets_[index]);
+  return b && b->isCheckable() && b->isChecked() ? 1 : 0;
+}
+
+void QtDialog::set_check(int index, int state) {
+  auto *b = qobject_cast<QAbstractButton *>(widgets_[index]);
+  if (b && b->isCheckable()) b->setChecked(state != 0);
+}
+
+void QtDialog::select(int index, int start, int end) {
+  QWidget *w = widgets_[index];
+  if (auto *e = qobject_cast<NotesEdit *>(w)) {
+    int n = e->document()->characterCount() - 1;
+    QTextCursor c = e->textCursor();
+    c.setPosition(std::clamp(start, 0, n));
+    c.setPosition(end < 0 ? n : std::clamp(end, 0, n), QTextCursor::KeepAnchor);
+    e->setTextCursor(c);
+  } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+    int n = static_cast<int>(e->text().size());
+    int s = std::clamp(start, 0, n);
+    e->setSelection(s, (end < 0 ? n : std::clamp(end, 0, n)) - s);
+  }
+}
+
+void QtDialog::limit_text(int index, int chars) {
+  QWidget *w = widgets_[index];
+  if (auto *e = qobject_cast<NotesEdit *>(w))
+    e->set_limit(chars > 0 ? chars : 254);
+  else if (auto *e = qobject_cast<QLineEdit *>(w))
+    e->setMaxLength(chars > 0 ? chars : 32767);
+}
+
+QWidget *widget_of(HWND hWnd) {
+  auto *d = dynamic_cast<QtDialog *>(dialog_of(hWnd));
+  if (!d) return nullptr;
+  int i = d->index_of_hwnd(hWnd);
+  return i < 0 ? d->window() : d->widget(i);
+}
+
+}  // namespace win::qt

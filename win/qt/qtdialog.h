@@ -1,0 +1,69 @@
+// The dialog on Qt widgets: a window built from the dialog template, with
+// its menu and controls made by their window classes, supplying the
+// primitives the dialog services are written on.
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "dialog.h"
+
+class QMenuBar;
+class QWidget;
+
+namespace win::qt {
+
+class QtDialog : public Dialog {
+ public:
+  // Builds the dialog; null when the template names a class that is not
+  // registered. The window is not shown and WM_INITDIALOG not sent yet.
+  static std::unique_ptr<QtDialog> create(const rc::Dialog &tmpl, DLGPROC proc);
+  ~QtDialog() override;
+
+  QWidget *window() const { return top_; }
+  QWidget *client() const { return client_; }
+  QMenuBar *menu_bar() const { return menu_; }
+  QWidget *widget(int index) const { return widgets_[index]; }
+  // The template index of a control's widget (or of a widget inside it), or -1.
+  int index_of_widget(const QObject *o) const;
+  // Dialog units in pixels, by the dialog font's base units.
+  QRect pixels(int x, int y, int cx, int cy) const;
+  double base_x() const { return base_x_; }
+  double base_y() const { return base_y_; }
+
+  // The dialog whose window this object is in, or null.
+  static QtDialog *of(const QObject *o);
+
+  // Qt moved its focus to a control; a move by the user becomes the
+  // dialog's, anything Qt does on its own is undone.
+  void focus_in(int index, int reason);
+  // The window is asked to close: the procedure gets WM_CLOSE.
+  void close_requested();
+
+  std::string text(int index) const override;
+  void set_text(int index, const std::string &text) override;
+  bool modified(int index) const override;
+  void set_modified(int index, bool on) override;
+  int check(int index) const override;
+  void set_check(int index, int state) override;
+  void select(int index, int start, int end) override;
+  void limit_text(int index, int chars) override;
+  int focus() const override { return focus_; }
+  void set_focus(int index) override;
+
+ private:
+  QtDialog(const rc::Dialog &tmpl, DLGPROC proc);
+  void build();
+  void build_menu();
+
+  QWidget *top_ = nullptr;
+  QMenuBar *menu_ = nullptr;
+  QWidget *client_ = nullptr;
+  std::vector<QWidget *> widgets_;
+  double base_x_ = 0, base_y_ = 0;
+  int focus_ = -1;
+  bool dying_ = false;
+};
+
+}  // namespace win::qt

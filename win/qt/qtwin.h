@@ -1,0 +1,62 @@
+// Our Windows-style layer on Qt 6, as start-up, the tests and a scenario
+// driver see it: what start-up installs, the window behind a handle, and
+// ways to run the message loop's steps from outside WinMain.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "windows.h"
+
+class QApplication;
+class QWidget;
+
+// Key messages as the loop hands them out: wParam is the virtual key.
+#define WM_KEYUP      0x0101
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP   0x0105
+
+#define VK_BACK   0x08
+#define VK_TAB    0x09
+#define VK_SPACE  0x20
+#define VK_LEFT   0x25
+#define VK_UP     0x26
+#define VK_RIGHT  0x27
+#define VK_DOWN   0x28
+#define VK_F4     0x73
+
+namespace win::qt {
+
+// The instance handle the program's WinMain is given.
+inline constexpr HINSTANCE kProgramInstance = 0x1000;
+
+// What start-up does before WinMain: routes the dialogs' keys into the
+// message loop, wakes the loop on posted messages, shows message boxes as
+// modal Qt boxes, opens help in the help window and reports the power
+// function's overflow in a box captioned with the program's file name.
+void install(QApplication &app);
+
+// install, then WinMain; the exit code.
+int run(QApplication &app);
+
+// Called by GetMessage whenever nothing is queued and Qt has nothing
+// pending, before it waits: a scenario driver feeds its next input here.
+// The hook returns false when it has nothing more to do; GetMessage then
+// waits for events. An empty function removes the hook.
+void set_idle_hook(std::function<bool()> hook);
+
+// Runs Qt's pending events and every queued message, posted or typed,
+// through the loop's steps (accelerators, the dialog's keys, dispatch)
+// until nothing is left. Returns the exit code when the quit message was
+// taken, else -1.
+int pump(HWND hDlg, HACCEL hAccel);
+
+// Reports the steps of start-up and teardown ("LoadLibrary bwcc.dll",
+// "CreateDialog CalcDlg", "DestroyWindow CalcDlg", ...) as they happen.
+void set_trace(std::function<void(const std::string &)> hook);
+void trace(const std::string &what);
+
+// The top-level window of a dialog, or the widget of a control; null for no window.
+QWidget *widget_of(HWND hWnd);
+
+}  // namespace win::qt

@@ -1,0 +1,165 @@
+#include "widgets.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionFrame>
+#include <QTextBlock>
+#include <QValidator>
+
+#include "windows.h"
+
+namespace win::qt {
+
+namespace {
+
+Qt::Alignment alignment(uint32_t style) {
+  switch (style & 0x3) {
+    case SS_CENTER: return Qt::AlignHCenter;
+    case SS_RIGHT: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+  }
+}
+
+// Refuses a value field's edit that would make the text wider than the field.
+class FitValidator : public QValidator {
+ public:
+  explicit FitValidator(FieldEdit *edit) : QValidator(edit), edit_(edit) {}
+  State validate(QString &text, int &) const override { return edit_->takes(text) ? Acceptable : Invalid; }
+
+ private:
+  FieldEdit *edit_;
+};
+
+}  // namespace
+
+QWidget *make_button(QWidget *parent, const char *text, uint32_t style) {
+  QString t = QString::fromUtf8(text);
+  if ((style & 0x0F) == BS_GROUPBOX) return new QGroupBox(t, parent);
+  auto *b = new QPushButton(t, parent);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QWidget *make_static(QWidget *parent, const char *text, uint32_t style) {
+  return new StaticText(parent, QString::fromUtf8(text), alignment(style));
+}
+
+QWidget *make_edit(QWidget *parent, const char *text, uint32_t style) {
+  if (style & ES_MULTILINE) {
+    auto *e = new NotesEdit(parent);
+    e->setFrameStyle((style & WS_BORDER) ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+    e->set_program_text(text);
+    return e;
+  }
+  auto *e = new FieldEdit(parent, (style & ES_AUTOHSCROLL) != 0);
+  e->setFrame((style & WS_BORDER) != 0);
+  e->setAlignment(alignment(style) | Qt::AlignVCenter);
+  e->setText(QString::fromUtf8(text));
+  return e;
+}
+
+StaticText::StaticText(QWidget *parent, const QString &text, Qt::Alignment align) : QLabel(text, parent) {
+  setAlignment(align | Qt::AlignTop);
+  setWordWrap(true);
+  setTextFormat(Qt::PlainText);
+}
+
+void StaticText::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  int flags = static_cast<int>(alignment()) | Qt::TextWordWrap | Qt::TextShowMnemonic;
+  style()->drawItemText(&p, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
+}
+
+FieldEdit::FieldEdit(QWidget *parent, bool scrolls) : QLineEdit(parent) {
+  if (scrolls) return;
+  setValidator(new FitValidator(this));
+  connect(this, &QLineEdit::textChanged, this, [this](const QString &t) { last_ = t; });
+}
+
+qreal FieldEdit::width_of(const QString &text) const { return QFontMetricsF(font()).horizontalAdvance(text); }
+
+bool FieldEdit::takes(const QString &text) const {
+  QStyleOptionFrame opt;
+  initStyleOption(&opt);
+  QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
+  // QLineEdit keeps 2 pixels clear at each side and one for the cursor;
+  // within that, the text shows centred and unscrolled.
+  qreal w = width_of(text);
+  return w + 1 <= r.width() - 4 || w <= width_of(last_);
+}
+
+NotesEdit::NotesEdit(QWidget *parent) : QPlainTextEdit(parent) {
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTabChangesFocus(true);
+  document()->setDocumentMargin(1);
+}
+
+std::string NotesEdit::program_text() const {
+  QString t = toPlainText();
+  t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  return t.toStdString();
+}
+
+void NotesEdit::set_program_text(const std::string &text) {
+  QString t = QString::fromStdString(text);
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  setPlainText(t);
+}
+
+NotesEdit::Extent NotesEdit::extent() const {
+  QAbstractTextDocumentLayout *layout = document()->documentLayout();
+  qreal height = 0;
+  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) height += layout->blockBoundingRect(b).height();
+  return {static_cast<int>(program_text().size()), height};
+}
+
+// Every line must show: the laid-out text no taller than the field.
+bool NotesEdit::acceptable() const {
+  Extent e = extent();
+  return e.bytes <= limit_ && e.height <= viewport()->height() + 0.5;
+}
+
+template <class F>
+void NotesEdit::guarded(F edit) {
+  QString before = toPlainText();
+  QTextCursor c = textCursor();
+  int anchor = c.anchor(), position = c.position();
+  bool was_modified = document()->isModified();
+  Extent old = extent();
+  edit();
+  Extent now = extent();
+  if (acceptable() || (now.bytes <= old.bytes && now.height <= old.height)) return;
+  setPlainText(before);
+  c = textCursor();
+  c.setPosition(anchor);
+  c.setPosition(position, QTextCursor::KeepAnchor);
+  setTextCursor(c);
+  document()->setModified(was_modified);
+}
+
+void NotesEdit::keyPressEvent(QKeyEvent *e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier) guarded([this] { insertPlainText(QStringLiteral("\n")); });
+    // Enter with other modifiers starts nothing: the lines are the user's
+    // own only through Ctrl+Enter.
+    e->accept();
+    return;
+  }
+  guarded([this, e] { QPlainTextEdit::keyPressEvent(e); });
+}
+
+void NotesEdit::inputMethodEvent(QInputMethodEvent *e) {
+  guarded([this, e] { QPlainTextEdit::inputMethodEvent(e); });
+}
+
+void NotesEdit::insertFromMimeData(const QMimeData *source) {
+  guarded([this, source] { QPlainTextEdit::insertFromMimeData(source); });
+}
+
+}  // namespace win::qt

@@ -1,0 +1,82 @@
+// The program's own window classes over Qt widgets: "BUTTON" (push button
+// or group box), "STATIC" and "EDIT" (a value field that takes only what
+// its width shows, or the multi-line notes field).
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <cstdint>
+#include <string>
+
+namespace win::qt {
+
+QWidget *make_button(QWidget *parent, const char *text, uint32_t style);
+QWidget *make_static(QWidget *parent, const char *text, uint32_t style);
+QWidget *make_edit(QWidget *parent, const char *text, uint32_t style);
+
+// A static text that shows its "&" mnemonic underlined without taking the
+// key for itself: the accelerator table has the keys first.
+class StaticText : public QLabel {
+  Q_OBJECT
+ public:
+  StaticText(QWidget *parent, const QString &text, Qt::Alignment align);
+
+ protected:
+  void paintEvent(QPaintEvent *) override;
+};
+
+// A single-line field. Without auto-scrolling it refuses any edit that
+// would make its text wider than it shows.
+class FieldEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  FieldEdit(QWidget *parent, bool scrolls);
+  // Whether an edit giving this text is taken: the text shows whole in the
+  // field, or it is no wider than before (the program may have set a text
+  // too wide for the field, and the user can still shorten it).
+  bool takes(const QString &text) const;
+
+ private:
+  qreal width_of(const QString &text) const;
+
+  QString last_;  // the text before the edit under way
+};
+
+// The multi-line field: it wraps, never scrolls, and refuses any edit that
+// would take more lines than its height shows or more than limit()
+// characters. Enter belongs to the dialog; Ctrl+Enter starts a new line.
+class NotesEdit : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit NotesEdit(QWidget *parent);
+
+  // The text as the program reads it: CR LF between lines, UTF-8.
+  std::string program_text() const;
+  void set_program_text(const std::string &text);
+  int limit() const { return limit_; }
+  void set_limit(int bytes) { limit_ = bytes; }
+  // Whether the current text is within the limits.
+  bool acceptable() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent *e) override;
+  void inputMethodEvent(QInputMethodEvent *e) override;
+  void insertFromMimeData(const QMimeData *source) override;
+
+ private:
+  struct Extent {
+    int bytes;
+    qreal height;
+  };
+  Extent extent() const;
+  // Runs an edit; when its result breaks a limit and does not shrink the
+  // text (the program may have set a text beyond the limits), puts the
+  // text back.
+  template <class F>
+  void guarded(F edit);
+
+  int limit_ = 254;
+};
+
+}  // namespace win::qt
