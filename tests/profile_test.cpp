@@ -427,9 +427,11 @@ TEST_F(Profile, WritersAtOnceLoseNoKey) {
       std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
       EXPECT_EQ(get(key.c_str()), std::to_string(w * 1000 + k)) << key;
     }
+  // Whoever wrote last, "shared" holds that writer's last value, w * 1000 + 19.
   std::string shared = get("shared");
-  EXPECT_EQ(shared.size(), 4u);
-  EXPECT_EQ(shared.substr(shared.size() - 2), "19") << "the last write of some writer";
+  bool last_of_some_writer = false;
+  for (int w = 0; w < kWriters; ++w) last_of_some_writer |= shared == std::to_string(w * 1000 + kKeys - 1);
+  EXPECT_TRUE(last_of_some_writer) << shared;
 }
 
 // The crash test's writer sets key "k<i % 4>" to a long value carrying i,
