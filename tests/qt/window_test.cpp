@@ -278,6 +278,30 @@ TEST_F(Window, FocusNotificationsComeOnceAtEveryMoveAndNeverOtherwise) {
   }
 }
 
+BOOL no_first_focus(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  qttest::recorder(hDlg, msg, wParam, lParam);
+  return 0;
+}
+
+TEST(WindowFocus, ADialogWithoutAFocusGivesItToItsFirstTabStopWhenActive) {
+  HINSTANCE lib = LoadLibrary("bwcc.dll");
+  ASSERT_GT(lib, 32);
+  sent().clear();
+  HWND h = CreateDialog(win::qt::kProgramInstance, "CalcDlg", 0, no_first_focus);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(GetFocus(), 0);
+  QWidget *top = win::qt::widget_of(h);
+  top->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(top));
+  win::qt::pump(h, 0);
+  HWND term = GetDlgItem(h, 107);
+  EXPECT_EQ(GetFocus(), term);
+  EXPECT_EQ(QApplication::focusWidget(), win::qt::widget_of(term));
+  EXPECT_EQ(sent(), (std::vector<Sent>{{WM_INITDIALOG, term, 0}, {WM_COMMAND, 107, MAKELONG(term, EN_SETFOCUS)}}));
+  DestroyWindow(h);
+  FreeLibrary(lib);
+}
+
 // --- Plain buttons -------------------------------------------------------
 
 TEST_F(Window, PlainButtonsOnlyReportAClickAndTheProgramSetsTheirState) {

@@ -192,11 +192,14 @@ void QtDialog::focus_in(int index, int reason) {
     return;
   }
   if (lends_focus(reason)) {
-    // Qt gives a widget the focus back after a popup, a message box or
-    // another window had it; the dialog's own focus control takes it again.
+    // Qt hands a widget of its choice the focus after a popup, a message
+    // box or another window had it. The dialog's own focus control takes it
+    // back; a dialog without one gives it to its first tab stop.
     QTimer::singleShot(0, top_, [this] {
       if (focus_ >= 0)
         widgets_[focus_]->setFocus(Qt::OtherFocusReason);
+      else if (HWND first = GetNextDlgTabItem(hwnd(), 0, 0))
+        set_focus(index_of_hwnd(first));
       else if (QWidget *f = top_->focusWidget())
         f->clearFocus();
     });
