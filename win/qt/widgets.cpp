@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStylePainter>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QValidator>
@@ -37,9 +38,17 @@ class FitValidator : public QValidator {
 QWidget *make_button(QWidget *parent, const char *text, uint32_t style) {
   QString t = QString::fromUtf8(text);
   if ((style & 0x0F) == BS_GROUPBOX) return new QGroupBox(t, parent);
-  auto *b = new QPushButton(t, parent);
+  auto *b = new PushButton(t, parent);
   b->setAutoDefault(false);
   return b;
+}
+
+void PushButton::paintEvent(QPaintEvent *) {
+  QStylePainter p(this);
+  QStyleOptionButton opt;
+  initStyleOption(&opt);
+  if (hasFocus()) opt.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+  p.drawControl(QStyle::CE_PushButton, opt);
 }
 
 QWidget *make_static(QWidget *parent, const char *text, uint32_t style) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,17 @@ namespace win::qt {
 QWidget *make_button(QWidget *parent, const char *text, uint32_t style);
 QWidget *make_static(QWidget *parent, const char *text, uint32_t style);
 QWidget *make_edit(QWidget *parent, const char *text, uint32_t style);
+
+// A push button whose focus is marked however it came, as in a classic
+// dialog; the desktop style would mark it only after Tab.
+class PushButton : public QPushButton {
+  Q_OBJECT
+ public:
+  PushButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent *) override;
+};
 
 // A static text that shows its "&" mnemonic underlined without taking the
 // key for itself: the accelerator table has the keys first.

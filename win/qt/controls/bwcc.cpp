@@ -67,6 +67,9 @@ class BorButton : public QAbstractButton {
     opt.text = text();
     opt.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
     if (isDown()) opt.state |= QStyle::State_Sunken;
+    // The focus is marked however it came, as in a classic dialog; the
+    // desktop style would mark it only after Tab.
+    if (hasFocus()) opt.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
     return opt;
   }
 
