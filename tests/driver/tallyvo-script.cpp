@@ -1,0 +1,276 @@
+// tallyvo-script: starts the program's dialog with the real widgets and
+// replays a script of user input, printing what the user would see.
+// tests/README.md describes the script's actions and the output.
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QWidget>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calcdlg.h"
+#include "dialog.h"
+#include "qtdialog.h"
+#include "qtwin.h"
+#include "tvm.h"
+#include "wndclass.h"
+
+namespace {
+
+struct Action {
+  int line;
+  std::string verb, arg;
+};
+
+std::vector<Action> g_actions;
+std::size_t g_next = 0;
+bool g_script_over = false;
+
+// One line of output, with line breaks (CR LF, as a multi-line field gives
+// them, or LF) and backslashes spelt out.
+std::string oneline(const std::string &s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '\\') out += "\\\\";
+    else if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+    else if (c == '\n') out += "\\n";
+    else out += c;
+  }
+  return out;
+}
+
+void say(const std::string &line) { std::cout << line << '\n' << std::flush; }
+
+// A fault of the script: reported, and the program is ended.
+struct ScriptError {
+  std::string what;
+};
+bool g_failed = false;
+
+[[noreturn]] void fail(const Action &a, const std::string &why) {
+  throw ScriptError{"line " + std::to_string(a.line) + ": " + why};
+}
+
+win::qt::QtDialog *dialog() { return dynamic_cast<win::qt::QtDialog *>(win::active_dialog()); }
+
+int number(const Action &a) {
+  char *end = nullptr;
+  long v = std::strtol(a.arg.c_str(), &end, 10);
+  if (a.arg.empty() || *end) fail(a, "'" + a.verb + "' takes a number");
+  return static_cast<int>(v);
+}
+
+QWidget *control(const Action &a) {
+  win::qt::QtDialog *d = dialog();
+  int i = d ? d->index_of_id(number(a)) : -1;
+  if (i < 0) fail(a, "no control " + a.arg);
+  return d->widget(i);
+}
+
+// Where keys go: the widget with Qt's focus, else the dialog's window.
+QWidget *keyboard() {
+  if (QWidget *w = QApplication::focusWidget()) return w;
+  return dialog()->window();
+}
+
+void click(const Action &a) {
+  QWidget *w = control(a);
+  QPoint at = w->rect().center();
+  // The innermost widget under the pointer gets the click, as on a screen.
+  if (QWidget *inner = w->childAt(at)) {
+    at = inner->mapFrom(w, at);
+    w = inner;
+  }
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void type(const Action &a) {
+  for (char c : a.arg) QTest::keyClick(keyboard(), c);
+}
+
+void key(const Action &a) {
+  static const std::map<std::string, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+      {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
+      {"Shift+Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+      {"Enter", {Qt::Key_Return, Qt::NoModifier}},
+      {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
+      {"Space", {Qt::Key_Space, Qt::NoModifier}},
+      {"Backspace", {Qt::Key_Backspace, Qt::NoModifier}},
+      {"Delete", {Qt::Key_Delete, Qt::NoModifier}},
+      {"Home", {Qt::Key_Home, Qt::NoModifier}},
+      {"End", {Qt::Key_End, Qt::NoModifier}},
+      {"Left", {Qt::Key_Left, Qt::NoModifier}},
+      {"Right", {Qt::Key_Right, Qt::NoModifier}},
+      {"Up", {Qt::Key_Up, Qt::NoModifier}},
+      {"Down", {Qt::Key_Down, Qt::NoModifier}},
+      {"F1", {Qt::Key_F1, Qt::NoModifier}},
+      {"F3", {Qt::Key_F3, Qt::NoModifier}},
+      {"Alt+n", {Qt::Key_N, Qt::AltModifier}},
+      {"Alt+t", {Qt::Key_T, Qt::AltModifier}},
+      {"Alt+f", {Qt::Key_F, Qt::AltModifier}},
+      {"Ctrl+a", {Qt::Key_A, Qt::ControlModifier}},
+      {"Ctrl+Enter", {Qt::Key_Return, Qt::ControlModifier}},
+  };
+  auto it = keys.find(a.arg);
+  if (it == keys.end()) fail(a, "no key " + a.arg);
+  QTest::keyClick(keyboard(), it->second.first, it->second.second);
+}
+
+// The text of the menu item with this command, or null.
+const std::string *item_text(const std::vector<win::rc::MenuItem> &items, int id) {
+  for (const win::rc::MenuItem &it : items) {
+    if (it.popup) {
+      if (const std::string *t = item_text(it.items, id)) return t;
+    } else if (!it.separator && it.id == id) {
+      return &it.text;
+    }
+  }
+  return nullptr;
+}
+
+void menu(const Action &a) {
+  int id = number(a);
+  const win::rc::Menu *m = win::rc::resources().menu(dialog()->tmpl().menu);
+  const std::string *t = m ? item_text(m->items, id) : nullptr;
+  QMenuBar *bar = dialog()->menu_bar();
+  if (t && bar)
+    for (QAction *act : bar->findChildren<QAction *>())
+      if (!act->menu() && act->text() == QString::fromStdString(*t)) {
+        act->trigger();
+        return;
+      }
+  fail(a, "no menu item " + a.arg);
+}
+
+std::string text(HWND h, int id) {
+  char t[256];
+  GetDlgItemText(h, id, t, sizeof t);
+  return t;
+}
+
+void show() {
+  HWND h = dialog()->hwnd();
+  for (int id = 107; id <= 111; ++id) say(std::to_string(id) + " " + text(h, id));
+  say("123 " + oneline(text(h, 123)));
+  std::string checked;
+  for (int id : {102, 103, 104, 105, 106, 112, 113, 125})
+    if (IsDlgButtonChecked(h, id)) checked += (checked.empty() ? "" : " ") + std::to_string(id);
+  say("checked " + (checked.empty() ? std::string("-") : checked));
+  say("focus " + std::to_string(GetDlgCtrlID(GetFocus())));
+}
+
+// The control's place in its window, in pixels, for driving the real
+// program from outside.
+void where(const Action &a) {
+  QWidget *w = control(a);
+  QPoint p = w->mapTo(w->window(), QPoint(0, 0));
+  say("where " + a.arg + " " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " " +
+      std::to_string(w->width()) + " " + std::to_string(w->height()));
+}
+
+// Runs the next action; called when the program has handled everything.
+bool step() {
+  if (g_script_over) return false;
+  if (g_next >= g_actions.size() || !dialog()) {
+    // The script is done with the program still running: end it quietly.
+    g_script_over = true;
+    PostQuitMessage(0);
+    return true;
+  }
+  const Action &a = g_actions[g_next++];
+  try {
+    if (a.verb == "click") click(a);
+    else if (a.verb == "type") type(a);
+    else if (a.verb == "key") key(a);
+    else if (a.verb == "menu") menu(a);
+    else if (a.verb == "close") dialog()->window()->close();
+    else if (a.verb == "show") show();
+    else if (a.verb == "where") where(a);
+    else fail(a, "no action '" + a.verb + "'");
+  } catch (const ScriptError &e) {
+    std::cerr << "tallyvo-script: " << e.what << '\n';
+    g_failed = g_script_over = true;
+    PostQuitMessage(0);
+  }
+  return true;
+}
+
+void read_script(std::istream &in) {
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    std::size_t sp = line.find(' ', start);
+    Action a{n, line.substr(start, sp == std::string::npos ? std::string::npos : sp - start), ""};
+    // "type" takes the rest of the line as it stands; others drop blanks.
+    if (sp != std::string::npos) a.arg = line.substr(sp + 1);
+    if (a.verb != "type") {
+      std::size_t b = a.arg.find_first_not_of(" \t"), e = a.arg.find_last_not_of(" \t");
+      a.arg = b == std::string::npos ? "" : a.arg.substr(b, e - b + 1);
+    }
+    g_actions.push_back(a);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  bool without_controls = false;
+  const char *path = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--without-controls") == 0) {
+      without_controls = true;
+    } else if (!path && argv[i][0] != '-') {
+      path = argv[i];
+    } else {
+      std::cerr << "usage: tallyvo-script [--without-controls] [SCRIPT]\n";
+      return 2;
+    }
+  }
+  if (path) {
+    std::ifstream f(path);
+    if (!f) {
+      std::cerr << "tallyvo-script: cannot read " << path << '\n';
+      return 2;
+    }
+    read_script(f);
+  } else {
+    read_script(std::cin);
+  }
+
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qt_argc = 1;
+  char *qt_argv[] = {argv[0], nullptr};
+  QApplication app(qt_argc, qt_argv);
+  win::qt::install(app);
+  if (without_controls) win::qt::set_module_dir("/nonexistent/tallyvo-script");
+
+  // Message boxes and help are printed instead of shown; a box is
+  // dismissed at once, as if its one button were pressed.
+  win::set_message_box_handler([](HWND, const char *t, const char *caption, UINT) {
+    say("message " + oneline(caption ? caption : "") + "|" + oneline(t ? t : ""));
+    return IDOK;
+  });
+  win::set_help_handler([](HWND, const char *, UINT command, DWORD data) -> BOOL {
+    say(command == HELP_CONTENTS ? std::string("help contents") : "help context " + std::to_string(data));
+    return 1;
+  });
+  // The program's file is tallyvo, whatever this driver is called.
+  tvm_set_report([](const char *t) { MessageBox(0, t, "tallyvo", MB_ICONSTOP | MB_TASKMODAL); });
+  win::qt::set_idle_hook(step);
+
+  int code = WinMain(win::qt::kProgramInstance, 0, "", 1);
+  if (!g_script_over) say("exit " + std::to_string(code));
+  return g_failed ? 2 : 0;
+}
