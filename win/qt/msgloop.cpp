@@ -201,7 +201,13 @@ BOOL GetMessage(MSG *lpMsg, HWND, UINT, UINT) {
     if (take_next(lpMsg)) return lpMsg->message != WM_QUIT;
     run_qt_events(QEventLoop::AllEvents);
     if (take_next(lpMsg)) return lpMsg->message != WM_QUIT;
-    if (g_idle && g_idle()) continue;
+    if (g_idle) {
+      // What the first round posted (a focus given back, a layout) is
+      // done before the driver's next input.
+      run_qt_events(QEventLoop::AllEvents);
+      if (take_next(lpMsg)) return lpMsg->message != WM_QUIT;
+      if (g_idle()) continue;
+    }
     run_qt_events(QEventLoop::WaitForMoreEvents);
   }
 }
