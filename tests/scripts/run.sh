@@ -5,7 +5,10 @@
 # Beside NAME.script: NAME.expected (required); NAME.ini, copied in as the
 # settings file before the run; NAME.restart.script, run next against the same
 # settings, as a second start of the program, its output following the first's.
-# A first line "# driver: ARGS" passes ARGS to the driver.
+# NAME.readonly: the settings file is made read-only before the run.
+# A first line "# driver: ARGS" passes ARGS to the driver. The settings
+# folder's path prints as $XDG_CONFIG_HOME. When NAME.expected has a line
+# "--- tallyvo.ini", the settings file follows it, without its CRs.
 set -euo pipefail
 driver=$1
 script=$2
@@ -17,6 +20,7 @@ trap 'rm -rf "$dir"' EXIT
 export XDG_CONFIG_HOME=$dir/config
 mkdir -p "$XDG_CONFIG_HOME"
 [ -f "$base.ini" ] && cp "$base.ini" "$XDG_CONFIG_HOME/tallyvo.ini"
+[ -f "$base.readonly" ] && chmod a-w "$XDG_CONFIG_HOME/tallyvo.ini"
 
 run_one() {
   local args=()
@@ -30,8 +34,17 @@ run_one() {
 {
   run_one "$script"
   [ -f "$base.restart.script" ] && run_one "$base.restart.script"
-} > "$dir/actual" 2> "$dir/stderr" || true
+  if [ -f "$expected" ] && grep -qx -- '--- tallyvo.ini' "$expected"; then
+    echo '--- tallyvo.ini'
+    tr -d '\r' < "$XDG_CONFIG_HOME/tallyvo.ini"
+  fi
+} 2> "$dir/stderr" | sed "s|$XDG_CONFIG_HOME|\$XDG_CONFIG_HOME|g" > "$dir/actual" || true
 
+# UPDATE=1 writes what the driver printed as the expected output.
+if [ -n "${UPDATE:-}" ]; then
+  cp "$dir/actual" "$expected"
+  exit 0
+fi
 if ! diff -u "$expected" "$dir/actual"; then
   echo "--- driver's standard error:"
   cat "$dir/stderr"
