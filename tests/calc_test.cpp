@@ -5,12 +5,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "calc.h"
 #include "calcdlg.h"
+#include "configdir.h"
 #include "convert.h"
 #include "memdlg.h"
 #include "tvm.h"
@@ -24,13 +24,11 @@ long double held(const char *text, int places) { return sigfig(readreal(text), s
 std::vector<DWORD> g_help;
 std::vector<std::string> g_reports;
 
-class Calc : public ::testing::Test {
+// The program's dialog in memory, in a settings folder of its own.
+class Calc : public ConfigDir {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tallyvo-calc-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    ConfigDir::SetUp();
     resetstate();
     win::clear_posted();
     g_help.clear();
@@ -45,7 +43,7 @@ class Calc : public ::testing::Test {
 
   void TearDown() override {
     dlg.reset();
-    std::filesystem::remove_all(dir_);
+    ConfigDir::TearDown();
   }
 
   // Starts the program's dialog and lets the posted "Clear" arrive.
@@ -76,7 +74,6 @@ class Calc : public ::testing::Test {
   void menu(int command) { SendMessage(h(), WM_COMMAND, command, MAKELONG(0, 1)); }
 
   std::unique_ptr<win::MemDialog> dlg;
-  std::string dir_;
 };
 
 TEST_F(Calc, StartClearsEveryFieldAndOpensAbout) {

@@ -71,6 +71,10 @@ struct Script {
   const Icon *icon(std::string_view name) const;
 };
 
+// Whether two names are the same but for the case of their letters, as
+// resource and class names compare.
+bool iequal(std::string_view a, std::string_view b);
+
 // Reads a script; throws std::runtime_error naming the line of a fault.
 Script parse(std::string_view text);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qtwin.h"
+#include "rcscript.h"
 #include "widgets.h"
 
 #ifndef TALLYVO_MODULE_RELDIR
@@ -20,13 +21,7 @@ namespace win::qt {
 
 namespace {
 
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+using rc::iequal;
 
 struct WndClass {
   std::string name;
