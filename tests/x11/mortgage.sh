@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The built program in a real X server, as a user drives it: a mortgage typed
+# in with the keyboard, "ReCalc" and "Mem 1" clicked with the mouse, F3 to
+# quit. The stored slot and the exit code must be what the user expects.
+#   mortgage.sh PROGRAM DRIVER
+set -euo pipefail
+prog=${1:?usage: mortgage.sh PROGRAM DRIVER}
+driver=${2:?usage: mortgage.sh PROGRAM DRIVER}
+XS_NAME=mortgage
+. "$(dirname "$0")/xsession.sh"
+
+xs_begin
+xs_layout "$driver" 117 119
+xs_start "$prog"
+
+# Term 360, Rate 0.5 %, Present Value 100000, Future Value 0; the focus
+# starts in Term and Tab selects each field's text, so typing replaces it.
+xdotool type --delay 15 360
+xdotool key Tab
+xdotool type --delay 15 0.5
+xdotool key Tab
+xdotool type --delay 15 100000
+xdotool key Tab Tab
+xdotool type --delay 15 0
+xdotool key Tab
+# Solve For: Alt+f to its first button, then down to "Payment".
+xdotool key alt+f Down Down Down
+xs_wait_file '^iopt=105$'
+
+xs_click 117  # ReCalc
+xs_click 119  # Mem 1
+xs_wait_file '^mem1='
+xs_quit
+
+fail=0
+want='mem1=360, 0.500000, 100000.000000, -599.550000, 0.000000'
+got=$(tr -d '\r' <"$XS_INI" | grep '^mem1=' || true)
+if [ "$got" != "$want" ]; then
+  echo "mortgage: the slot is wrong" >&2
+  echo "  want: $want" >&2
+  echo "  got:  $got" >&2
+  fail=1
+fi
+if [ "$XS_CODE" -ne 0 ]; then
+  echo "mortgage: the program ended with $XS_CODE, not 0" >&2
+  fail=1
+fi
+if [ "$fail" -ne 0 ]; then
+  echo "--- tallyvo.ini" >&2
+  cat "$XS_INI" >&2
+  echo "--- the program's output" >&2
+  cat "$XS_WORK/program.log" >&2
+  exit 1
+fi
+echo "mortgage: $got; exit code 0"

@@ -1,0 +1,132 @@
+# Helpers for driving the built program in an X server of our own (Xvfb)
+# with xdotool: real key and mouse events through the server. Sourced by the
+# X11 tests and by scripts/screenshot; they set errexit themselves.
+#
+#   xs_begin               a work folder, an Xvfb, DISPLAY and a fresh settings folder
+#   xs_layout DRIVER IDS   where the controls IDS are, asked of the scenario driver
+#   xs_start PROGRAM       starts the program and waits for its dialog: $XS_WIN
+#   xs_click ID            a left click at the centre of control ID
+#   xs_wait_file PATTERN   waits until the settings file has a line matching PATTERN
+#   xs_quit                F3, then the program's exit code in $XS_CODE
+# Everything is bounded in time; xs_end (run on exit) stops what is left.
+
+XS_WORK= XS_XVFB_PID= XS_PROG_PID= XS_WIN= XS_CODE=
+declare -A XS_AT=()
+
+xs_die() {
+  echo "${XS_NAME:-xsession}: $*" >&2
+  exit 1
+}
+
+xs_end() {
+  if [ -n "$XS_PROG_PID" ] && kill -0 "$XS_PROG_PID" 2>/dev/null; then
+    kill "$XS_PROG_PID" 2>/dev/null || true
+    wait "$XS_PROG_PID" 2>/dev/null || true
+  fi
+  if [ -n "$XS_XVFB_PID" ]; then
+    kill "$XS_XVFB_PID" 2>/dev/null || true
+    wait "$XS_XVFB_PID" 2>/dev/null || true
+  fi
+  [ -n "$XS_WORK" ] && rm -rf "$XS_WORK"
+  return 0
+}
+
+xs_begin() {
+  local tool
+  for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || xs_die "$tool is missing (bash scripts/setup installs it)"
+  done
+  XS_WORK=$(mktemp -d "${TMPDIR:-/tmp}/tallyvo-x11-XXXXXX")
+  trap xs_end EXIT
+
+  # Xvfb picks a free display itself and writes its number once it accepts
+  # connections, so parallel runs never race for one.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$XS_WORK/display" \
+    >"$XS_WORK/xvfb.log" 2>&1 &
+  XS_XVFB_PID=$!
+  local n
+  for n in $(seq 200); do
+    [ "$(wc -l <"$XS_WORK/display")" -ge 1 ] && break
+    kill -0 "$XS_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  n=$(head -n1 "$XS_WORK/display" 2>/dev/null | tr -dc 0-9)
+  [ -n "$n" ] || { cat "$XS_WORK/xvfb.log" >&2; xs_die "Xvfb did not start"; }
+
+  export DISPLAY=:$n
+  export XDG_CONFIG_HOME=$XS_WORK/config XDG_RUNTIME_DIR=$XS_WORK/runtime
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  # The X server's platform, whatever the caller's tests use.
+  unset QT_QPA_PLATFORM
+  XS_INI=$XDG_CONFIG_HOME/tallyvo.ini
+}
+
+# The driver shows the same dialog in the same server, so with the same
+# fonts and resolution its controls stand where the program's do. It runs
+# with settings of its own and is gone before the program starts.
+xs_layout() {
+  local driver=$1 id line
+  shift
+  for id in "$@"; do echo "where $id"; done >"$XS_WORK/where.script"
+  mkdir -p "$XS_WORK/driver-config"
+  XDG_CONFIG_HOME=$XS_WORK/driver-config QT_QPA_PLATFORM=xcb \
+    timeout 30 "$driver" "$XS_WORK/where.script" >"$XS_WORK/where.out" 2>"$XS_WORK/where.err" ||
+    { cat "$XS_WORK/where.err" >&2; xs_die "the driver could not say where the controls are"; }
+  while read -r -a line; do
+    [ "${line[0]}" = where ] && XS_AT[${line[1]}]="${line[2]} ${line[3]} ${line[4]} ${line[5]}"
+  done <"$XS_WORK/where.out"
+  for id in "$@"; do
+    [ -n "${XS_AT[$id]:-}" ] || xs_die "the driver gave no place for control $id"
+  done
+}
+
+xs_start() {
+  "$1" >"$XS_WORK/program.log" 2>&1 &
+  XS_PROG_PID=$!
+  # The help window opens at start too; wait for both so that neither
+  # appears after the dialog was given the focus.
+  XS_WIN=$(timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta$' | head -n1) || true
+  [ -n "$XS_WIN" ] || { cat "$XS_WORK/program.log" >&2; xs_die "the dialog never showed"; }
+  timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta Help$' >/dev/null ||
+    xs_die "the help window never showed"
+  # No window manager: the dialog gets the keyboard focus from us.
+  timeout 10 xdotool windowfocus --sync "$XS_WIN" || xs_die "the dialog did not take the focus"
+}
+
+xs_click() {
+  local x y w h
+  read -r x y w h <<<"${XS_AT[$1]}"
+  xdotool mousemove --window "$XS_WIN" $((x + w / 2)) $((y + h / 2)) click 1
+}
+
+# Keys are queued in the program's message loop while clicks go to the
+# widgets at once, so before a click we wait until the keys before it took
+# effect; the settings file shows it.
+xs_wait_file() {
+  local i
+  for i in $(seq 200); do
+    # The file's lines end in CR LF.
+    [ -f "$XS_INI" ] && tr -d '\r' <"$XS_INI" | grep -qE -- "$1" && return 0
+    kill -0 "$XS_PROG_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "${XS_NAME:-xsession}: the settings file never had a line like '$1'; it holds:" >&2
+  cat "$XS_INI" >&2 2>/dev/null || echo "(no file)" >&2
+  return 1
+}
+
+xs_quit() {
+  xdotool key F3
+  local i
+  for i in $(seq 200); do
+    kill -0 "$XS_PROG_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$XS_PROG_PID" 2>/dev/null; then
+    xs_die "F3 did not end the program"
+  fi
+  XS_CODE=0
+  wait "$XS_PROG_PID" || XS_CODE=$?
+  XS_PROG_PID=
+}
