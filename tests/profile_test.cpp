@@ -396,32 +396,15 @@ TEST_F(Profile, LeavesOnlyTheFileAndItsLock) {
 
 TEST_F(Profile, WritersAtOnceLoseNoKey) {
   const int kWriters = 6, kKeys = 20;
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  std::vector<pid_t> pids;
-  for (int w = 0; w < kWriters; ++w) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      char c;
-      close(go[1]);
-      if (read(go[0], &c, 1) != 0) _exit(3);  // all start when the pipe closes
-      for (int k = 0; k < kKeys; ++k) {
-        std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
-        std::string value = std::to_string(w * 1000 + k);
-        if (!set(key.c_str(), value.c_str())) _exit(1);
-        if (!set("shared", value.c_str())) _exit(1);
-      }
-      _exit(0);
+  at_once(kWriters, [this](int w) {
+    for (int k = 0; k < kKeys; ++k) {
+      std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
+      std::string value = std::to_string(w * 1000 + k);
+      if (!set(key.c_str(), value.c_str())) return 1;
+      if (!set("shared", value.c_str())) return 1;
     }
-    pids.push_back(pid);
-  }
-  close(go[0]);
-  close(go[1]);
-  for (pid_t pid : pids) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return 0;
+  });
   for (int w = 0; w < kWriters; ++w)
     for (int k = 0; k < kKeys; ++k) {
       std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);

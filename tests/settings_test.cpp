@@ -428,42 +428,26 @@ TEST_F(Settings, AnOptionThatCannotBeSavedHoldsAndIsReportedOnce) {
 TEST_F(Settings, CopiesStoringAtOnceLoseNothing) {
   const int kCopies = 4, kRounds = 25;
   const char *options[kCopies] = {"autodiv", "automult", "autocalc", "iopt"};
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  std::vector<pid_t> pids;
-  for (int c = 1; c <= kCopies; ++c) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      char ch;
-      close(go[1]);
-      if (read(go[0], &ch, 1) != 0) _exit(9);
-      auto d = win::make_calc_dialog();
-      HWND hd = d->hwnd();
-      for (int i = 0; i < kRounds; ++i) {
-        term = static_cast<int16_t>(c * 100 + i);
-        irate = i;
-        present = c;
-        payment = -i;
-        future = c * 1000 + i;
-        std::string n = "copy " + std::to_string(c) + "\r\nround " + std::to_string(i);
-        SetDlgItemText(hd, ID_NOTES, n.c_str());
-        storeslot(hd, c);
-        if (term != c * 100 + i || future != c * 1000 + i) _exit(1);
-        if (GetDlgItemText(hd, ID_NOTES, buf, 255) && n != buf) _exit(2);
-        saveoption(hd, options[c - 1], c == 4 ? 102 + i % 5 : i % 2);
-        recallslot(hd, c % kCopies + 1);  // another copy's slot, mid-store
-      }
-      _exit(g_boxes.empty() ? 0 : 3);
+  at_once(kCopies, [&](int copy) {
+    int c = copy + 1;
+    auto d = win::make_calc_dialog();
+    HWND hd = d->hwnd();
+    for (int i = 0; i < kRounds; ++i) {
+      term = static_cast<int16_t>(c * 100 + i);
+      irate = i;
+      present = c;
+      payment = -i;
+      future = c * 1000 + i;
+      std::string n = "copy " + std::to_string(c) + "\r\nround " + std::to_string(i);
+      SetDlgItemText(hd, ID_NOTES, n.c_str());
+      storeslot(hd, c);
+      if (term != c * 100 + i || future != c * 1000 + i) return 1;
+      if (GetDlgItemText(hd, ID_NOTES, buf, 255) && n != buf) return 2;
+      saveoption(hd, options[c - 1], c == 4 ? 102 + i % 5 : i % 2);
+      recallslot(hd, c % kCopies + 1);  // another copy's slot, mid-store
     }
-    pids.push_back(pid);
-  }
-  close(go[0]);
-  close(go[1]);
-  for (pid_t pid : pids) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  }
+    return g_boxes.empty() ? 0 : 3;
+  });
 
   const int last = kRounds - 1;
   for (int c = 1; c <= kCopies; ++c) {
