@@ -18,20 +18,15 @@ void rateout(HWND hDlg) {
   SetDlgItemText(hDlg, ID_RATE, buf);
 }
 
-void presentout(HWND hDlg) {
-  fmtout(buf, "$%.2Lf", present);
-  SetDlgItemText(hDlg, ID_PRESENT, buf);
+// The three amounts show alike: a dollar sign and two places.
+static void amountout(HWND hDlg, int id, long double value) {
+  fmtout(buf, "$%.2Lf", value);
+  SetDlgItemText(hDlg, id, buf);
 }
 
-void paymentout(HWND hDlg) {
-  fmtout(buf, "$%.2Lf", payment);
-  SetDlgItemText(hDlg, ID_PAYMENT, buf);
-}
-
-void futureout(HWND hDlg) {
-  fmtout(buf, "$%.2Lf", future);
-  SetDlgItemText(hDlg, ID_FUTURE, buf);
-}
+void presentout(HWND hDlg) { amountout(hDlg, ID_PRESENT, present); }
+void paymentout(HWND hDlg) { amountout(hDlg, ID_PAYMENT, payment); }
+void futureout(HWND hDlg) { amountout(hDlg, ID_FUTURE, future); }
 
 void termin(HWND hDlg) {
   GetDlgItemText(hDlg, ID_TERM, buf, FIELD_MAX);
