@@ -70,6 +70,29 @@ class Settings : public ConfigDir {
     return out;
   }
 
+  // A note as the file holds it and as a recall shows it.
+  struct NoteRow {
+    const char *row;
+    std::string stored;
+    std::string shown;
+  };
+  // Each row's note, put in slot k's note key, recalls as shown; and, with
+  // again, is stored again and recalls as shown once more.
+  void expect_recalls(int k, const std::vector<NoteRow> &rows, bool again = false) {
+    std::string notekey = "mem" + std::to_string(k) + "note";
+    for (const NoteRow &r : rows) {
+      SCOPED_TRACE(r.row);
+      put("[tallyvo]\r\n" + notekey + "=" + r.stored + "\r\n");
+      recallslot(h(), k);
+      EXPECT_EQ(note(), r.shown);
+      if (!again) continue;
+      storeslot(h(), k);
+      EXPECT_EQ(note(), r.shown);
+      recallslot(h(), k);
+      EXPECT_EQ(note(), r.shown);
+    }
+  }
+
   // The values of a loan: 360 months of 0.5 % on 100000.
   void loan() {
     term = 360;
@@ -333,12 +356,7 @@ TEST_F(Settings, EveryNoteReadsBackAsItWasStored) {
 }
 
 TEST_F(Settings, NotesOfTheOriginalReadAsTheyStand) {
-  struct Row {
-    const char *row;
-    std::string stored;
-    std::string shown;
-  };
-  const Row rows[] = {
+  expect_recalls(1, {
       {"plain", "Car loan", "Car loan"},
       {"backslashes", "C:\\new\\table\\x41", "C:\\new\\table\\x41"},
       {"escapes without the mark", "a\\nb", "a\\nb"},
@@ -351,13 +369,7 @@ TEST_F(Settings, NotesOfTheOriginalReadAsTheyStand) {
       {"small hexadecimal digits", "\\:a\\x7f", "\\:a\\x7f"},
       {"ours", "\\:a\\nb", "a\nb"},
       {"longer than the field", std::string(300, 'y'), std::string(254, 'y')},
-  };
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.row);
-    put("[tallyvo]\r\nmem1note=" + r.stored + "\r\n");
-    recallslot(h(), 1);
-    EXPECT_EQ(note(), r.shown);
-  }
+  });
 }
 
 // A text repeated n times.
@@ -369,36 +381,21 @@ std::string times(int n, const std::string &s) {
 
 TEST_F(Settings, NoStoredNoteCanOverflowTheRecall) {
   // Control bytes left raw in an encoded note grow fourfold when encoded
-  // again to check it; the longest note the read takes is 1023 bytes.
-  struct Row {
-    const char *row;
-    std::string stored;
-    std::string shown;  // a form that is no encoding shows as it stands, cut
-  };
-  const std::string ones = std::string(1021, '\x01');
-  const Row rows[] = {
+  // again to check it; the longest note the read takes is 1023 bytes. A
+  // form that is no encoding shows as it stands, cut.
+  expect_recalls(1, {
       {"300 raw control bytes", "\\:" + std::string(300, '\x01'), "\\:" + std::string(252, '\x01')},
-      {"as many as the read takes", "\\:" + ones, "\\:" + std::string(252, '\x01')},
+      {"as many as the read takes", "\\:" + std::string(1021, '\x01'), "\\:" + std::string(252, '\x01')},
       {"raw DEL bytes", "\\:" + std::string(600, '\x7F'), "\\:" + std::string(252, '\x7F')},
       {"after an escape", "\\:\\n" + std::string(400, '\x02'), "\\:\\n" + std::string(250, '\x02')},
       {"escapes up to the read's end", "\\:" + times(255, "\\x01") + "x", std::string(254, '\x01')},
       {"longer than the read", "\\:" + std::string(5000, '\x03'), "\\:" + std::string(252, '\x03')},
-  };
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.row);
-    put("[tallyvo]\r\nmem1note=" + r.stored + "\r\n");
-    recallslot(h(), 1);
-    EXPECT_EQ(note(), r.shown);
-  }
+  });
 }
 
 TEST_F(Settings, NotesInTheWindowsCodePageReadAsUtf8) {
-  struct Row {
-    const char *row;
-    std::string stored;
-    std::string shown;
-  };
-  const Row rows[] = {
+  // Stored again, a note is UTF-8 and reads back the same.
+  expect_recalls(2, {
       {"a letter of Latin-1", "Zinsen f\xFCr 5 %", "Zinsen f\xC3\xBCr 5 %"},
       {"the euro and quotes", "\x80 100, \x93ja\x94", "\xE2\x82\xAC 100, \xE2\x80\x9Cja\xE2\x80\x9D"},
       {"the bytes the code page leaves out", "\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
@@ -409,18 +406,7 @@ TEST_F(Settings, NotesInTheWindowsCodePageReadAsUtf8) {
       {"a character cut short", "ab\xC3", "ab\xC3\x83"},
       {"past U+10FFFF", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
       {"longer than the field", std::string(300, '\xFC'), times(254, "\xC3\xBC")},
-  };
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.row);
-    put("[tallyvo]\r\nmem2note=" + r.stored + "\r\n");
-    recallslot(h(), 2);
-    EXPECT_EQ(note(), r.shown);
-    // Stored again, it is UTF-8 and reads back the same.
-    storeslot(h(), 2);
-    EXPECT_EQ(note(), r.shown);
-    recallslot(h(), 2);
-    EXPECT_EQ(note(), r.shown);
-  }
+  }, true);
   EXPECT_EQ(key("mem2note"), times(254, "\xC3\xBC"));
   EXPECT_TRUE(g_boxes.empty());
 }
