@@ -731,10 +731,13 @@ TEST_F(Settings, ARecallWhileOthersStoreNeverMixesTwoStores) {
     HWND hd = d->hwnd();
     int mixes = 0, recalls = 0;
     for (int n = 0; n < (copy < kStorers ? kStores : kRecalls); ++n) {
-      if (copy < kStorers)
+      if (copy < kStorers) {
         store_number(hd, 1, copy * 10000 + n + 1);  // a store ends with a recall
-      else
+      } else {
         recallslot(hd, 1);
+        // Recalls spread over the time the stores take, not all at the start.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       ++recalls;
       GetDlgItemText(hd, ID_NOTES, buf, 255);
       if (note_number(buf) != static_cast<int>(present) && !(term == 0 && !*buf)) ++mixes;
