@@ -9,6 +9,11 @@
 // only when it is exactly what encoding its decoded note gives, so a
 // plain note the original program wrote, backslashes and all, reads as it
 // stands (unless it is, letter for letter, such an encoding).
+//
+// Notes are UTF-8. The original program wrote them in the Windows code page
+// (Windows-1252): a stored note that is not valid UTF-8 is read as that,
+// and stored again in UTF-8. A note has at most 254 characters, counted as
+// characters, and is never cut inside one.
 #include "settings.h"
 
 #include <cstring>
@@ -25,10 +30,13 @@
 #define SLOT_FORMAT  "%i, %Lf, %Lf, %Lf, %Lf"
 #define SLOT_DEFAULT "0, 0., 0., 0., 0."
 #define NOTE_MARK    "\\:"
-#define NOTE_MAX     254  // the notes field's limit
+#define NOTE_MAX     254  // the notes field's limit, in characters
 
-// An encoded note of NOTE_MAX characters is at most 2 + 4 * 254 = 1018
-// characters, more than buf holds: the stored form has a buffer of its own.
+// A note of NOTE_MAX characters takes at most 4 bytes for each in UTF-8,
+// more than buf holds: notes have buffers of their own.
+#define NOTE_SIZE (NOTE_MAX * 4 + 1)
+// Its stored form: the mark, and at most 4 characters for each character
+// (a control character's \xHH, or the 4 bytes of a long one).
 #define STORED_NOTE_SIZE 1024
 
 // Whether a failure to save an option has been reported in this run.
@@ -41,6 +49,98 @@ static void reportfailure(HWND hDlg, const std::string &what) {
   MessageBox(hDlg, text.c_str(), "tallyvo", MB_OK | MB_ICONSTOP);
 }
 
+// --- Characters of a note ----------------------------------------------------
+
+// The length of the UTF-8 sequence that starts the n bytes at p: 1 to 4;
+// 0 when they start none (a stray byte, an overlong form, a surrogate, a
+// code point past U+10FFFF); -1 when they are a good start cut short by n.
+static int utf8seq(const unsigned char *p, size_t n) {
+  unsigned char c = p[0];
+  if (c < 0x80) return 1;
+  int len = c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+  if (!len) return 0;
+  // The second byte's range rules out overlong forms, surrogates and
+  // code points past U+10FFFF.
+  unsigned char lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+  unsigned char hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+  for (int i = 1; i < len; ++i) {
+    if ((size_t)i >= n) return -1;
+    if (i == 1 ? p[1] < lo || p[1] > hi : (p[i] & 0xC0) != 0x80) return 0;
+  }
+  return len;
+}
+
+// How many of the n bytes of s make its first NOTE_MAX characters (a byte
+// that starts no sequence counts as one).
+static size_t notecut(const char *s, size_t n) {
+  const unsigned char *p = (const unsigned char *)s;
+  size_t i = 0;
+  for (int chars = 0; i < n && chars < NOTE_MAX; ++chars) {
+    int len = utf8seq(p + i, n - i);
+    i += len > 0 ? (size_t)len : 1;
+  }
+  return i;
+}
+
+// Whether the n bytes of s are UTF-8; when cut, the text was cut to a
+// buffer and may end inside a character, which then does not count.
+static int isutf8(const char *s, size_t n, int cut, size_t *whole) {
+  const unsigned char *p = (const unsigned char *)s;
+  size_t i = 0;
+  while (i < n) {
+    int len = utf8seq(p + i, n - i);
+    if (len < 0 && cut) break;
+    if (len <= 0) return 0;
+    i += (size_t)len;
+  }
+  *whole = i;
+  return 1;
+}
+
+// Windows-1252's characters for 0x80 to 0x9F; the five it leaves out are
+// the C1 controls of the same number, as Windows itself reads them.
+static const uint16_t CP1252_HIGH[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Writes the first NOTE_MAX characters of the n bytes of s, read as
+// Windows-1252, into out (NOTE_SIZE bytes) in UTF-8.
+static void cp1252toutf8(const char *s, size_t n, char *out) {
+  char *o = out;
+  for (size_t i = 0; i < n && i < NOTE_MAX; ++i) {
+    unsigned c = (unsigned char)s[i];
+    if (c >= 0x80 && c < 0xA0) c = CP1252_HIGH[c - 0x80];
+    if (c < 0x80) {
+      *o++ = (char)c;
+    } else if (c < 0x800) {
+      *o++ = (char)(0xC0 | c >> 6);
+      *o++ = (char)(0x80 | (c & 0x3F));
+    } else {
+      *o++ = (char)(0xE0 | c >> 12);
+      *o++ = (char)(0x80 | (c >> 6 & 0x3F));
+      *o++ = (char)(0x80 | (c & 0x3F));
+    }
+  }
+  *o = '\0';
+}
+
+// Writes the note that the bytes read from the file stand for into out
+// (NOTE_SIZE bytes): UTF-8 as it stands, anything else as Windows-1252;
+// at most NOTE_MAX characters (a longer note was put in by hand).
+static void notefromfile(const char *s, int cut, char *out) {
+  size_t n = std::strlen(s), whole;
+  if (!isutf8(s, n, cut, &whole)) {
+    cp1252toutf8(s, n, out);
+    return;
+  }
+  n = notecut(s, whole);
+  std::memcpy(out, s, n);
+  out[n] = '\0';
+}
+
+// --- The stored form of a note -------------------------------------------
+
 // Whether the profile file would give the note back other than it is.
 static int noteneedsmark(const char *note) {
   size_t n = std::strlen(note);
@@ -51,40 +151,51 @@ static int noteneedsmark(const char *note) {
   return std::strncmp(note, NOTE_MARK, 2) == 0;
 }
 
-// Writes the note's stored form into out (STORED_NOTE_SIZE characters).
-static void noteencode(const char *note, char *out) {
+// Writes the note's stored form into out (size bytes); 0 when it does not
+// fit, out then holding a cut form. A note of NOTE_MAX characters always
+// fits STORED_NOTE_SIZE.
+static int noteencode(const char *note, char *out, size_t size) {
   if (!noteneedsmark(note)) {
-    std::strcpy(out, note);
-    return;
+    size_t n = std::strlen(note);
+    if (n >= size) return 0;
+    std::memcpy(out, note, n + 1);
+    return 1;
   }
   static const char hex[] = "0123456789ABCDEF";
-  char *o = out;
-  *o++ = '\\';
-  *o++ = ':';
+  char *o = out, *end = out + size - 1;  // room for the NUL
+  std::strcpy(o, NOTE_MARK);
+  o += 2;
   for (const char *p = note; *p; ++p) {
     unsigned char c = (unsigned char)*p;
+    char esc[4];
+    int len = 2;
+    esc[0] = '\\';
     if (c == '\\') {
-      *o++ = '\\';
-      *o++ = '\\';
+      esc[1] = '\\';
     } else if (c == '\n') {
-      *o++ = '\\';
-      *o++ = 'n';
+      esc[1] = 'n';
     } else if (c == '\r') {
-      *o++ = '\\';
-      *o++ = 'r';
+      esc[1] = 'r';
     } else if (c == '\t') {
-      *o++ = '\\';
-      *o++ = 't';
+      esc[1] = 't';
     } else if (c < 0x20 || c == 0x7F || (c == ' ' && !p[1])) {
-      *o++ = '\\';
-      *o++ = 'x';
-      *o++ = hex[c >> 4];
-      *o++ = hex[c & 15];
+      esc[1] = 'x';
+      esc[2] = hex[c >> 4];
+      esc[3] = hex[c & 15];
+      len = 4;
     } else {
-      *o++ = (char)c;
+      esc[0] = (char)c;
+      len = 1;
     }
+    if (end - o < len) {
+      *o = '\0';
+      return 0;
+    }
+    std::memcpy(o, esc, (size_t)len);
+    o += len;
   }
   *o = '\0';
+  return 1;
 }
 
 static int hexdigit(char c) {
@@ -94,8 +205,10 @@ static int hexdigit(char c) {
   return -1;
 }
 
-// Writes the note of a stored form into out (STORED_NOTE_SIZE characters):
-// the decoded text when the stored form is an encoding, else the form itself.
+// Writes the note of a stored form into out (STORED_NOTE_SIZE bytes): the
+// decoded text when the stored form is an encoding, else the form itself.
+// Decoding never lengthens a text, and the encoding it is checked against
+// is bounded: a stored form whose encoding would not fit is none.
 static void notedecode(const char *stored, char *out) {
   std::strcpy(out, stored);
   if (std::strncmp(stored, NOTE_MARK, 2) != 0) return;
@@ -123,9 +236,10 @@ static void notedecode(const char *stored, char *out) {
   }
   *o = '\0';
   char again[STORED_NOTE_SIZE];
-  noteencode(note, again);
-  if (std::strcmp(again, stored) == 0) std::strcpy(out, note);
+  if (noteencode(note, again, sizeof again) && std::strcmp(again, stored) == 0) std::strcpy(out, note);
 }
+
+// --- The four operations -------------------------------------------------
 
 // "mem<k>" and "mem<k>note".
 static void slotkeys(int k, char *slotkey, char *notekey) {
@@ -157,16 +271,17 @@ void saveoption(HWND hDlg, const char *key, int value) {
 
 void storeslot(HWND hDlg, int k) {
   if (k < 1 || k > 6) return;
-  char slotkey[16], notekey[16], note[STORED_NOTE_SIZE];
+  char slotkey[16], notekey[16], note[NOTE_SIZE], stored[STORED_NOTE_SIZE];
   slotkeys(k, slotkey, notekey);
   fmtout(buf, SLOT_FORMAT, (int)term, irate, present, payment, future);
-  int stored = WritePrivateProfileString(SETTINGS_SECTION, slotkey, buf, SETTINGS_FILE);
-  if (stored) {
-    GetDlgItemText(hDlg, ID_NOTES, buf, NOTE_MAX + 1);
-    noteencode(buf, note);
-    stored = WritePrivateProfileString(SETTINGS_SECTION, notekey, note, SETTINGS_FILE);
-  }
-  if (!stored) {
+  GetDlgItemText(hDlg, ID_NOTES, note, sizeof note);
+  note[notecut(note, std::strlen(note))] = '\0';
+  noteencode(note, stored, sizeof stored);
+  // Both keys in one change of the file: a slot never holds the values of
+  // one store and the note of another, whatever stops the store.
+  const char *keys[2] = {slotkey, notekey};
+  const char *values[2] = {buf, stored};
+  if (!win::write_profile_keys(SETTINGS_SECTION, 2, keys, values, SETTINGS_FILE)) {
     // Recalling now would replace what the user wanted kept with what the
     // file still holds; the values and the note stay as they are instead.
     char what[64];
@@ -179,24 +294,26 @@ void storeslot(HWND hDlg, int k) {
 
 void recallslot(HWND hDlg, int k) {
   if (k < 1 || k > 6) return;
-  char slotkey[16], notekey[16], note[STORED_NOTE_SIZE], text[STORED_NOTE_SIZE];
+  char slotkey[16], notekey[16], stored[STORED_NOTE_SIZE], text[STORED_NOTE_SIZE], note[NOTE_SIZE];
   slotkeys(k, slotkey, notekey);
-  // Slot 1 has always been read with the fields' limit, the others with the
-  // whole buffer; a slot the program writes fits either way.
-  GetPrivateProfileString(SETTINGS_SECTION, slotkey, SLOT_DEFAULT, buf, k == 1 ? 255 : (int)sizeof buf,
-                          SETTINGS_FILE);
+  // Both keys from one reading of the file, so that a store of another
+  // copy comes in whole or not at all. Slot 1 has always been read with the
+  // fields' limit, the others with the whole buffer; a slot the program
+  // writes fits either way.
+  const char *keys[2] = {slotkey, notekey};
+  const char *defaults[2] = {SLOT_DEFAULT, ""};
+  char *out[2] = {buf, stored};
+  const int sizes[2] = {k == 1 ? 255 : (int)sizeof buf, (int)sizeof stored};
+  win::read_profile_keys(SETTINGS_SECTION, 2, keys, defaults, out, sizes, SETTINGS_FILE);
+  int cut = std::strlen(stored) == sizeof stored - 1;
   fmtscan(buf, SLOT_FORMAT, &term, &irate, &present, &payment, &future);
   termout(hDlg);
   rateout(hDlg);
   presentout(hDlg);
   paymentout(hDlg);
   futureout(hDlg);
-  GetPrivateProfileString(SETTINGS_SECTION, notekey, "", note, (int)sizeof note, SETTINGS_FILE);
-  notedecode(note, text);
-  size_t n = std::strlen(text);
-  if (n > NOTE_MAX) n = NOTE_MAX;  // a longer note than the field takes was put in by hand
-  std::memcpy(buf, text, n);
-  buf[n] = '\0';
-  SetDlgItemText(hDlg, ID_NOTES, buf);
+  notedecode(stored, text);
+  notefromfile(text, cut, note);
+  SetDlgItemText(hDlg, ID_NOTES, note);
   if (AutoCalc) docalc(hDlg);
 }

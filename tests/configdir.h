@@ -3,7 +3,10 @@
 // child processes for the tests that need several running copies.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,3 +89,42 @@ inline void at_once(int n, const std::function<int(int)> &fn) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
 }
+
+// Another copy in the middle of a write that does not end (stopped, hung,
+// or on a slow network folder): a child process that holds the lock of the
+// settings file at path until release() kills it, for a minute at most.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string &path) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      int fd = open((path + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+      if (write(ready[1], "x", 1) != 1) _exit(1);
+      sleep(60);
+      _exit(0);
+    }
+    close(ready[1]);
+    char c;
+    held_ = pid_ > 0 && read(ready[0], &c, 1) == 1;  // 0 when the child died first
+    close(ready[0]);
+  }
+  ~LockHolder() { release(); }
+  LockHolder(const LockHolder &) = delete;
+  LockHolder &operator=(const LockHolder &) = delete;
+
+  bool held() const { return held_; }
+  void release() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};

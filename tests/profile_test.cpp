@@ -2,8 +2,12 @@
 // the test's own: what old files read as, what a write leaves byte for
 // byte, where the file lives, and what failures, crashes and several
 // writers at once leave behind.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -376,11 +380,31 @@ TEST_F(Profile, AFailedWriteLeavesTheFileAndSaysWhy) {
   EXPECT_FALSE(fs::exists(path() + ".tmp")) << "the half-written file is left behind";
 }
 
+// Runs fn in a child as an ordinary user: as it is, or, under root (CI
+// runs as root, and root writes wherever it likes), as "nobody", to whom
+// the test's folder is given first. 77 when there is no such user.
+int as_user(const std::string &dir, const std::function<int()> &fn) {
+  if (geteuid() != 0) return in_child(fn);
+  const struct passwd *pw = getpwnam("nobody");
+  if (!pw) return 77;
+  uid_t uid = pw->pw_uid;
+  gid_t gid = pw->pw_gid;
+  if (chown(dir.c_str(), uid, gid) != 0) return 77;
+  return in_child([&] {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) return 78;
+    if (setuid(0) == 0) return 79;  // the privileges must be gone for good
+    return fn();
+  });
+}
+
 TEST_F(Profile, AReadOnlyFolderTakesNoWrite) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   fs::permissions(dir(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(set("autodiv", "1"), 0);
-  EXPECT_EQ(win::profile_error(), std::strerror(EACCES));
+  int code = as_user(dir(), [&] {
+    if (set("autodiv", "1") != 0) return 1;
+    return win::profile_error() == std::strerror(EACCES) ? 0 : 2;
+  });
+  if (code == 77) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(code, 0);
   EXPECT_EQ(bytes(), "<missing>");
 }
 
@@ -459,6 +483,259 @@ TEST_F(Profile, AKilledWriterLeavesOneOfTheFilesItWrote) {
     last = now;
   }
   EXPECT_GT(rounds_with_progress, 10);
+}
+
+// --- Several keys at once -------------------------------------------------
+
+TEST_F(Profile, WritesSeveralKeysInOneChange) {
+  struct Row {
+    const char *row;
+    const char *before;  // nullptr: no file
+    const char *after;
+  };
+  // Both keys as two writes of one key each would have set them.
+  const Row rows[] = {
+      {"new file", nullptr, "[tallyvo]\r\nmem1=1, 2\r\nmem1note=a note\r\n"},
+      {"both replaced in place", "[tallyvo]\nmem1note=old\nx=1\nmem1=0\n",
+       "[tallyvo]\nmem1note=a note\nx=1\nmem1=1, 2\n"},
+      {"one replaced, one added", "[tallyvo]\r\nmem1=0\r\n\r\n[o]\r\n",
+       "[tallyvo]\r\nmem1=1, 2\r\nmem1note=a note\r\n\r\n[o]\r\n"},
+      {"section added", "[o]\nx=1\n", "[o]\nx=1\n\n[tallyvo]\nmem1=1, 2\nmem1note=a note\n"},
+  };
+  const char *keys[] = {"mem1", "mem1note"};
+  const char *values[] = {"1, 2", "a note"};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.row);
+    fs::remove(path());
+    if (r.before) put(r.before);
+    ASSERT_EQ(win::write_profile_keys("tallyvo", 2, keys, values, SETTINGS_FILE), 1);
+    EXPECT_EQ(bytes(), r.after);
+  }
+
+  // One key that could not read back refuses them all.
+  const char *bad[] = {"1, 2", "two\nlines"};
+  put("[tallyvo]\r\nmem1=0\r\n");
+  EXPECT_EQ(win::write_profile_keys("tallyvo", 2, keys, bad, SETTINGS_FILE), 0);
+  EXPECT_EQ(win::profile_error(), std::strerror(EINVAL));
+  EXPECT_EQ(bytes(), "[tallyvo]\r\nmem1=0\r\n");
+}
+
+TEST_F(Profile, ReadsSeveralKeysFromOneReading) {
+  put("[tallyvo]\r\nmem2=12, 1.5\r\nmem2note=abcdef\r\n");
+  const char *keys[] = {"MEM2", "mem2note", "mem3"};
+  const char *defaults[] = {"d1", "d2", "d3"};
+  std::string a(16, kSentinel), b(16, kSentinel), c(16, kSentinel);
+  char *out[] = {a.data(), b.data(), c.data()};
+  const int sizes[] = {16, 4, 16};
+  win::read_profile_keys("tallyvo", 3, keys, defaults, out, sizes, SETTINGS_FILE);
+  EXPECT_EQ(std::string(a.c_str()), "12, 1.5");
+  EXPECT_EQ(b, std::string("abc\0", 4) + std::string(12, kSentinel)) << "cut to its size, nothing past it";
+  EXPECT_EQ(std::string(c.c_str()), "d3");
+
+  fs::remove(path());
+  win::read_profile_keys("tallyvo", 3, keys, defaults, out, sizes, SETTINGS_FILE);
+  EXPECT_EQ(std::string(a.c_str()), "d1");
+  EXPECT_EQ(std::string(b.c_str()), "d2");
+}
+
+// --- Files in UTF-16 ------------------------------------------------------
+
+// The bytes of a UTF-16 text, little- or big-endian.
+std::string utf16(const std::u16string &text, bool big_endian) {
+  std::string out;
+  for (char16_t u : text) {
+    char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += big_endian ? hi : lo;
+    out += big_endian ? lo : hi;
+  }
+  return out;
+}
+
+TEST_F(Profile, AUtf16FileIsReadAndWrittenInUtf16) {
+  for (bool be : {false, true}) {
+    SCOPED_TRACE(be ? "big-endian" : "little-endian");
+    put(utf16(u"\uFEFF[tallyvo]\r\nautodiv=0\r\nmem1note=f\u00FCr 5 \u20AC\r\n", be));
+    EXPECT_EQ(get("mem1note"), "f\xC3\xBCr 5 \xE2\x82\xAC");
+    EXPECT_EQ(GetPrivateProfileInt("tallyvo", "autodiv", 7, SETTINGS_FILE), 0u);
+
+    ASSERT_EQ(set("autodiv", "1"), 1);
+    ASSERT_EQ(set("mem2note", "\xC3\xA9t\xC3\xA9"), 1);
+    EXPECT_EQ(bytes(), utf16(u"\uFEFF[tallyvo]\r\nautodiv=1\r\nmem1note=f\u00FCr 5 \u20AC\r\n"
+                             u"mem2note=\u00E9t\u00E9\r\n",
+                             be));
+    EXPECT_EQ(get("mem2note"), "\xC3\xA9t\xC3\xA9");
+
+    // A file without the section gets it in UTF-16 too.
+    put(utf16(u"\uFEFF[other]\r\nx=1\r\n", be));
+    ASSERT_EQ(set("iopt", "104"), 1);
+    EXPECT_EQ(bytes(), utf16(u"\uFEFF[other]\r\nx=1\r\n\r\n[tallyvo]\r\niopt=104\r\n", be));
+  }
+}
+
+TEST_F(Profile, AWriteKeepsTheOtherCharactersOfAUtf16File) {
+  // A character beyond the first 65536, a surrogate without its partner
+  // and a zero: the other keys keep their bytes.
+  std::u16string other = u"[other]\r\nemoji=\U0001F600\r\nlone=a";
+  other += static_cast<char16_t>(0xD800);
+  other += u"b";
+  other += static_cast<char16_t>(0xDC01);
+  other += u"\r\nzero=x";
+  other += static_cast<char16_t>(0);
+  other += u"y\r\n";
+  std::string before = utf16(u"\uFEFF" + other + u"[tallyvo]\r\nautodiv=0\r\n", false);
+  put(before);
+  EXPECT_EQ(get("other", "emoji"), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(get("other", "zero"), "x");
+  ASSERT_EQ(set("autodiv", "1"), 1);
+  EXPECT_EQ(bytes(), utf16(u"\uFEFF" + other + u"[tallyvo]\r\nautodiv=1\r\n", false));
+
+  // An odd last byte is half a character: it reads as nothing.
+  put(utf16(u"\uFEFF[tallyvo]\r\nautodiv=1\r\n", false) + "x");
+  EXPECT_EQ(get("autodiv"), "1");
+}
+
+// --- Links, modes and the system's reasons ----------------------------------
+
+TEST_F(Profile, WritesThroughALinkToAFileNotYetThere) {
+  struct Row {
+    const char *row;
+    std::string target;  // as the link holds it
+    std::string real;    // where the file is then written
+  };
+  fs::create_directory(dir() + "/dotfiles");
+  const Row rows[] = {
+      {"absolute", dir() + "/dotfiles/a.ini", dir() + "/dotfiles/a.ini"},
+      {"relative", "dotfiles/b.ini", dir() + "/dotfiles/b.ini"},
+      {"through a second link", "second", dir() + "/dotfiles/c.ini"},
+  };
+  fs::create_symlink("dotfiles/c.ini", dir() + "/second");
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.row);
+    fs::remove(path());
+    fs::create_symlink(r.target, path());
+    ASSERT_EQ(set("autodiv", "1"), 1);
+    EXPECT_TRUE(fs::is_symlink(path())) << "the link was replaced";
+    EXPECT_EQ(bytes(), "[tallyvo]\r\nautodiv=1\r\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(r.real)));
+    ASSERT_EQ(set("autocalc", "1"), 1);
+    EXPECT_EQ(bytes(), "[tallyvo]\r\nautodiv=1\r\nautocalc=1\r\n");
+  }
+
+  // Links that go round in a circle are no file to write.
+  fs::remove(path());
+  fs::create_symlink("loop", path());
+  fs::create_symlink(SETTINGS_FILE, dir() + "/loop");
+  EXPECT_EQ(set("autodiv", "1"), 0);
+  EXPECT_EQ(win::profile_error(), std::strerror(ELOOP));
+  EXPECT_EQ(get("autodiv"), kDefault);
+}
+
+TEST_F(Profile, NewFilesAreTheUsersAlone) {
+  mode_t old = umask(022);
+  ASSERT_EQ(set("autodiv", "1"), 1);
+  umask(old);
+  const fs::perms mine = fs::perms::owner_read | fs::perms::owner_write;
+  EXPECT_EQ(fs::status(path()).permissions() & fs::perms::all, mine);
+  EXPECT_EQ(fs::status(path() + ".lock").permissions() & fs::perms::all, mine);
+
+  // One the user opened to others keeps that, as its lock does.
+  const fs::perms shared = mine | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(path(), shared);
+  fs::permissions(path() + ".lock", shared);
+  ASSERT_EQ(set("autodiv", "0"), 1);
+  EXPECT_EQ(fs::status(path()).permissions() & fs::perms::all, shared);
+  EXPECT_EQ(fs::status(path() + ".lock").permissions() & fs::perms::all, shared);
+}
+
+// Runs fn in a child that has a file system of its own mounted on dir (a
+// tmpfs with these options, in a mount namespace of its own); 77 when the
+// system lets no namespace be made.
+int on_own_tmpfs(const std::string &dir, const char *options, const std::function<int()> &fn) {
+  return in_child([&] {
+    uid_t uid = geteuid();
+    gid_t gid = getegid();
+    if (unshare(CLONE_NEWNS) != 0) {
+      // Not root: a user namespace of its own, in which the user is.
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 77;
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options) != 0) return 77;
+    return fn();
+  });
+}
+
+TEST_F(Profile, AFailedWriteSaysTheSystemsReason) {
+  struct Row {
+    const char *row;
+    const char *options;  // of the folder's own file system
+    bool file;            // a settings file is there first
+    bool read_only;       // the file system is then made read-only
+    int err;
+  };
+  const Row rows[] = {
+      {"read-only file system", "size=64k", true, true, EROFS},
+      {"read-only file system without a file", "size=64k", false, true, EROFS},
+      {"full disk", "size=8k", true, false, ENOSPC},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.row);
+    int code = on_own_tmpfs(dir(), r.options, [&] {
+      if (r.file) {
+        put("[tallyvo]\r\nautodiv=0\r\n");
+        if (set("autocalc", "0") != 1) return 10;  // the lock file is there too
+        if (r.err == ENOSPC) std::ofstream(dir() + "/fill") << std::string(4096, ';');  // the last page
+      }
+      if (r.read_only && mount(nullptr, dir().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 77;
+      std::string before = bytes();
+      if (set("autodiv", "1") != 0) return 11;
+      if (bytes() != before) return 12;
+      if (win::profile_error() != std::strerror(r.err)) {
+        std::fprintf(stderr, "reported: %s\n", win::profile_error().c_str());
+        return 13;
+      }
+      return 0;
+    });
+    if (code == 77) GTEST_SKIP() << "no file system of its own can be mounted here";
+    EXPECT_EQ(code, 0);
+  }
+}
+
+// --- Another copy holding the file ------------------------------------------
+
+TEST_F(Profile, AWriteGivesUpOnALockHeldTooLong) {
+  put("[tallyvo]\r\nautodiv=0\r\n");
+  LockHolder other(path());
+  ASSERT_TRUE(other.held());
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(set("autodiv", "1"), 0);
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(win::profile_error(), "In use by another program");
+  EXPECT_EQ(bytes(), "[tallyvo]\r\nautodiv=0\r\n");
+  // A bound on the wait, not a speed goal: far above the two seconds
+  // waited, far below a frozen window.
+  EXPECT_LT(waited, std::chrono::milliseconds(win::profile_lock_wait_ms() + 5000));
+  EXPECT_GE(waited, std::chrono::milliseconds(win::profile_lock_wait_ms() / 2));
+  EXPECT_EQ(get("autodiv"), "0") << "reading waits for no lock";
+
+  other.release();
+  EXPECT_EQ(set("autodiv", "1"), 1);
+  EXPECT_EQ(bytes(), "[tallyvo]\r\nautodiv=1\r\n");
+}
+
+TEST_F(Profile, AWriteWaitsForALockHeldForAMoment) {
+  put("[tallyvo]\r\nautodiv=0\r\n");
+  LockHolder other(path());
+  ASSERT_TRUE(other.held());
+  std::thread letgo([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other.release();
+  });
+  EXPECT_EQ(set("autodiv", "1"), 1) << win::profile_error();
+  letgo.join();
+  EXPECT_EQ(bytes(), "[tallyvo]\r\nautodiv=1\r\n");
 }
 
 }  // namespace

@@ -3,14 +3,20 @@
 // they change, memory slots and their notes, a file that takes no write,
 // and several running copies on one file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calc.h"
@@ -62,6 +68,29 @@ class Settings : public ConfigDir {
     char out[2048];
     GetPrivateProfileString(SETTINGS_SECTION, name, "<missing>", out, sizeof out, SETTINGS_FILE);
     return out;
+  }
+
+  // A note as the file holds it and as a recall shows it.
+  struct NoteRow {
+    const char *row;
+    std::string stored;
+    std::string shown;
+  };
+  // Each row's note, put in slot k's note key, recalls as shown; and, with
+  // again, is stored again and recalls as shown once more.
+  void expect_recalls(int k, const std::vector<NoteRow> &rows, bool again = false) {
+    std::string notekey = "mem" + std::to_string(k) + "note";
+    for (const NoteRow &r : rows) {
+      SCOPED_TRACE(r.row);
+      put("[tallyvo]\r\n" + notekey + "=" + r.stored + "\r\n");
+      recallslot(h(), k);
+      EXPECT_EQ(note(), r.shown);
+      if (!again) continue;
+      storeslot(h(), k);
+      EXPECT_EQ(note(), r.shown);
+      recallslot(h(), k);
+      EXPECT_EQ(note(), r.shown);
+    }
   }
 
   // The values of a loan: 360 months of 0.5 % on 100000.
@@ -327,12 +356,7 @@ TEST_F(Settings, EveryNoteReadsBackAsItWasStored) {
 }
 
 TEST_F(Settings, NotesOfTheOriginalReadAsTheyStand) {
-  struct Row {
-    const char *row;
-    std::string stored;
-    std::string shown;
-  };
-  const Row rows[] = {
+  expect_recalls(1, {
       {"plain", "Car loan", "Car loan"},
       {"backslashes", "C:\\new\\table\\x41", "C:\\new\\table\\x41"},
       {"escapes without the mark", "a\\nb", "a\\nb"},
@@ -345,13 +369,99 @@ TEST_F(Settings, NotesOfTheOriginalReadAsTheyStand) {
       {"small hexadecimal digits", "\\:a\\x7f", "\\:a\\x7f"},
       {"ours", "\\:a\\nb", "a\nb"},
       {"longer than the field", std::string(300, 'y'), std::string(254, 'y')},
+  });
+}
+
+// A text repeated n times.
+std::string times(int n, const std::string &s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST_F(Settings, NoStoredNoteCanOverflowTheRecall) {
+  // Control bytes left raw in an encoded note grow fourfold when encoded
+  // again to check it; the longest note the read takes is 1023 bytes. A
+  // form that is no encoding shows as it stands, cut.
+  expect_recalls(1, {
+      {"300 raw control bytes", "\\:" + std::string(300, '\x01'), "\\:" + std::string(252, '\x01')},
+      {"as many as the read takes", "\\:" + std::string(1021, '\x01'), "\\:" + std::string(252, '\x01')},
+      {"raw DEL bytes", "\\:" + std::string(600, '\x7F'), "\\:" + std::string(252, '\x7F')},
+      {"after an escape", "\\:\\n" + std::string(400, '\x02'), "\\:\\n" + std::string(250, '\x02')},
+      {"escapes up to the read's end", "\\:" + times(255, "\\x01") + "x", std::string(254, '\x01')},
+      {"longer than the read", "\\:" + std::string(5000, '\x03'), "\\:" + std::string(252, '\x03')},
+  });
+}
+
+TEST_F(Settings, NotesInTheWindowsCodePageReadAsUtf8) {
+  // Stored again, a note is UTF-8 and reads back the same.
+  expect_recalls(2, {
+      {"a letter of Latin-1", "Zinsen f\xFCr 5 %", "Zinsen f\xC3\xBCr 5 %"},
+      {"the euro and quotes", "\x80 100, \x93ja\x94", "\xE2\x82\xAC 100, \xE2\x80\x9Cja\xE2\x80\x9D"},
+      {"the bytes the code page leaves out", "\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+      {"in an encoded note", "\\:Zinsen\\nf\xFCr", "Zinsen\nf\xC3\xBCr"},
+      {"UTF-8 as it stands", "f\xC3\xBCr \xE2\x82\xAC \xF0\x9F\x98\x80", "f\xC3\xBCr \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"an overlong form is no UTF-8", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+      {"a surrogate is no UTF-8", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+      {"a character cut short", "ab\xC3", "ab\xC3\x83"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
+      {"longer than the field", std::string(300, '\xFC'), times(254, "\xC3\xBC")},
+  }, true);
+  EXPECT_EQ(key("mem2note"), times(254, "\xC3\xBC"));
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(Settings, TheNoteLimitCountsCharacters) {
+  struct Row {
+    const char *row;
+    std::string typed;
+    std::string stored;
+  };
+  const Row rows[] = {
+      {"254 two-byte letters", times(254, "\xC3\xBC"), times(254, "\xC3\xBC")},
+      {"255 two-byte letters", times(255, "\xC3\xBC"), times(254, "\xC3\xBC")},
+      {"a three-byte last", std::string(253, 'a') + "\xE2\x82\xAC", std::string(253, 'a') + "\xE2\x82\xAC"},
+      {"a three-byte 255th", std::string(254, 'a') + "\xE2\x82\xAC", std::string(254, 'a')},
+      {"254 four-byte ones", times(254, "\xF0\x9F\x98\x80"), times(254, "\xF0\x9F\x98\x80")},
+      {"300 four-byte ones", times(300, "\xF0\x9F\x98\x80"), times(254, "\xF0\x9F\x98\x80")},
+      {"254 line breaks, encoded", std::string(300, '\n'), "\\:" + times(254, "\\n")},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.row);
-    put("[tallyvo]\r\nmem1note=" + r.stored + "\r\n");
-    recallslot(h(), 1);
-    EXPECT_EQ(note(), r.shown);
+    set_note(r.typed);
+    storeslot(h(), 4);
+    EXPECT_EQ(key("mem4note"), r.stored);
   }
+  // A note put in by hand is cut the same way when it is recalled.
+  put("[tallyvo]\r\nmem4note=" + times(300, "\xC3\xBC") + "\r\n");
+  recallslot(h(), 4);
+  EXPECT_EQ(note(), times(254, "\xC3\xBC"));
+  put("[tallyvo]\r\nmem4note=" + times(400, "\xE2\x82\xAC") + "\r\n");  // cut by the read, mid-character
+  recallslot(h(), 4);
+  EXPECT_EQ(note(), times(254, "\xE2\x82\xAC"));
+}
+
+TEST_F(Settings, AUtf16FileKeepsItsCharset) {
+  // "[tallyvo]\r\nmem1=12, 1.5\r\nmem1note=für\r\n" behind its mark.
+  std::string text = "\xFF\xFE";
+  for (char c : std::string("[tallyvo]\r\nmem1=12, 1.5\r\nmem1note=f\xFCr\r\n")) {
+    text += c;
+    text += '\0';
+  }
+  put(text);
+  sevens();
+  recallslot(h(), 1);
+  EXPECT_EQ(fields(), (std::vector<std::string>{"12", "1.5000%", "$7.00", "$7.00", "$7.00"}));
+  EXPECT_EQ(note(), "f\xC3\xBCr");
+  set_note("\xC3\xA9t\xC3\xA9");
+  storeslot(h(), 1);
+  EXPECT_EQ(note(), "\xC3\xA9t\xC3\xA9");
+  std::string after = "\xFF\xFE";
+  for (char c : std::string("[tallyvo]\r\nmem1=12, 1.500000, 7.000000, 7.000000, 7.000000\r\nmem1note=\xE9t\xE9\r\n")) {
+    after += c;
+    after += '\0';
+  }
+  EXPECT_EQ(bytes(), after);
 }
 
 // --- A file that takes no write -------------------------------------------
@@ -395,6 +505,81 @@ TEST_F(Settings, AStoreTheFileRefusesChangesNothing) {
     }
     setenv("XDG_CONFIG_HOME", dir().c_str(), 1);
   }
+}
+
+TEST_F(Settings, AStoreThatFailsPartWayChangesNeitherKey) {
+  // The new values are as long as the old ones, the new note is longer: a
+  // disk that takes the file only as long as it is now takes the values
+  // alone, and must take neither. In a child, since the size limit holds
+  // for the whole process.
+  const std::string before =
+      "[tallyvo]\r\nmem3=120, 0.500000, 100000.000000, -599.550000, 0.000000\r\nmem3note=old\r\n";
+  put(before);
+  int code = in_child([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {before.size(), before.size()};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    loan();
+    set_note("a new note");
+    storeslot(h(), 3);
+    if (g_boxes.size() != 1) return 1;
+    if (g_boxes[0].text.find(std::strerror(EFBIG)) == std::string::npos) return 2;
+    if (term != 360 || note() != "a new note") return 3;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(bytes(), before) << "a failure was reported while the file took part of the store";
+}
+
+TEST_F(Settings, AStoreGivesUpOnAFileAnotherCopyHolds) {
+  const std::string before = "[tallyvo]\r\nmem5=1, 1, 1, 1, 1\r\nmem5note=old\r\n";
+  put(before);
+  LockHolder other(path());
+  ASSERT_TRUE(other.held());
+  loan();
+  set_note("keep me");
+  const std::vector<std::string> shown = fields();
+  auto start = std::chrono::steady_clock::now();
+  storeslot(h(), 5);
+  auto waited = std::chrono::steady_clock::now() - start;
+  // A bound on the wait, not a speed goal.
+  EXPECT_LT(waited, std::chrono::milliseconds(win::profile_lock_wait_ms() + 5000));
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].text.find("Memory 5 could not be stored."), std::string::npos) << g_boxes[0].text;
+  EXPECT_NE(g_boxes[0].text.find("cannot be written: In use by another program."), std::string::npos)
+      << g_boxes[0].text;
+  EXPECT_EQ(fields(), shown) << "the fields were rewritten";
+  EXPECT_EQ(term, 360);
+  EXPECT_EQ(payment, -599.55L);
+  EXPECT_EQ(note(), "keep me");
+  EXPECT_EQ(bytes(), before);
+
+  // Recalling meanwhile reads the file as it is.
+  recallslot(h(), 5);
+  EXPECT_EQ(note(), "old");
+  other.release();
+  set_note("keep me");
+  storeslot(h(), 5);
+  EXPECT_EQ(key("mem5note"), "keep me");
+  EXPECT_EQ(g_boxes.size(), 1u);
+}
+
+TEST_F(Settings, AnOptionHoldsWhileAnotherCopyHoldsTheFile) {
+  put("[tallyvo]\r\nautodiv=0\r\n");
+  LockHolder other(path());
+  ASSERT_TRUE(other.held());
+  int code = in_child([] {
+    auto d = win::make_calc_dialog(CalcDlg);
+    win::pump_posted();
+    d->click(113);
+    d->click(125);
+    if (g_boxes.size() != 1) return 1;
+    if (g_boxes[0].text.find("In use by another program") == std::string::npos) return 2;
+    if (AutoDiv != 1 || AutoCalc != 1 || !IsDlgButtonChecked(d->hwnd(), 113)) return 3;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(bytes(), "[tallyvo]\r\nautodiv=0\r\n");
 }
 
 TEST_F(Settings, AnOptionThatCannotBeSavedHoldsAndIsReportedOnce) {
@@ -478,6 +663,92 @@ TEST_F(Settings, CopiesStoringAtOnceLoseNothing) {
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{"autocalc", "autodiv", "automult", "iopt", "mem1", "mem1note", "mem2",
                                             "mem2note", "mem3", "mem3note", "mem4", "mem4note"}));
+}
+
+// The store i of the slot tests: the values and the note each carry i, so
+// that a slot's two keys tell which store each came from.
+void store_number(HWND hd, int slot, int i) {
+  term = static_cast<int16_t>(i % 30000);
+  irate = i % 97;
+  present = i;
+  payment = -i;
+  future = slot;
+  // Notes of several lengths, some encoded, so that the file's lines move.
+  std::string n = "store " + std::to_string(i) + (i % 3 ? "\r\n" : " ") + std::string(i % 200, 'a' + i % 26);
+  SetDlgItemText(hd, ID_NOTES, n.c_str());
+  storeslot(hd, slot);
+}
+
+// The store the note was written by, or -1.
+int note_number(const std::string &note) {
+  if (note.compare(0, 6, "store ") != 0) return -1;
+  return std::atoi(note.c_str() + 6);
+}
+
+// Kills a copy that stores slots in a loop at random moments: every slot
+// must then hold the values and the note of one and the same store.
+TEST_F(Settings, AKilledStoreLeavesNoSlotHalfStored) {
+  std::mt19937 rng(20261223);
+  int last = 0, kills = 0, mixes = 0, rounds_with_progress = 0;
+  for (int round = 0; round < 100; ++round) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      auto d = win::make_calc_dialog();
+      for (int i = last + 1;; ++i) store_number(d->hwnd(), i % 6 + 1, i);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 15000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the storing copy ended on its own";
+    ++kills;
+
+    int now = last;
+    for (int slot = 1; slot <= 6; ++slot) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", slot " + std::to_string(slot));
+      recallslot(h(), slot);
+      if (note().empty() && term == 0) continue;  // not stored yet
+      int i = note_number(note());
+      if (i != static_cast<int>(present) || future != slot) ++mixes;
+      EXPECT_EQ(i, static_cast<int>(present)) << "values of one store, the note of another";
+      now = std::max(now, i);
+    }
+    if (now > last) ++rounds_with_progress;
+    last = now;
+  }
+  std::printf("killed stores: %d kills, %d stores, %d mixes\n", kills, last, mixes);
+  EXPECT_GT(rounds_with_progress, 20);
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+// Copies store one slot again and again while another recalls it: no
+// recall, theirs included, shows the values of one store with the note of
+// another.
+TEST_F(Settings, ARecallWhileOthersStoreNeverMixesTwoStores) {
+  const int kStorers = 3, kStores = 40, kRecalls = 300;
+  at_once(kStorers + 1, [&](int copy) {
+    auto d = win::make_calc_dialog();
+    HWND hd = d->hwnd();
+    int mixes = 0, recalls = 0;
+    for (int n = 0; n < (copy < kStorers ? kStores : kRecalls); ++n) {
+      if (copy < kStorers) {
+        store_number(hd, 1, copy * 10000 + n + 1);  // a store ends with a recall
+      } else {
+        recallslot(hd, 1);
+        // Recalls spread over the time the stores take, not all at the start.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ++recalls;
+      GetDlgItemText(hd, ID_NOTES, buf, 255);
+      if (note_number(buf) != static_cast<int>(present) && !(term == 0 && !*buf)) ++mixes;
+    }
+    std::printf("copy %d: %d recalls, %d mixes\n", copy, recalls, mixes);
+    std::fflush(stdout);  // the copy leaves with _exit
+    return mixes == 0 && g_boxes.empty() ? 0 : 1;
+  });
+  recallslot(h(), 1);
+  EXPECT_EQ(note_number(note()), static_cast<int>(present));
+  EXPECT_EQ(static_cast<int>(present) % 10000, kStores) << "a storer's last store is the last";
 }
 
 }  // namespace

@@ -3,15 +3,20 @@
 // just written it. Every write is a read-modify-write under a lock on a
 // file beside it, put in place by an atomic rename, so a crash leaves the
 // old file or the new one and two writers never lose each other's keys.
+// The lock is waited for a bounded time: the caller draws a window.
 #include "profile.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "windows.h"
 
@@ -33,6 +39,19 @@ constexpr size_t kMaxFile = size_t{16} << 20;
 // platform writes, so that the file stays readable there.
 constexpr std::string_view kNewLineEnd = "\r\n";
 
+// A new settings file and its lock are the user's alone: the memory slots
+// hold private figures. An existing file keeps its own mode.
+constexpr mode_t kNewFileMode = 0600;
+
+constexpr int kLockWaitMs = 2000;
+// Past this, a waiter tries the lock again even without word of a release
+// (a network folder gives none).
+constexpr int kLockRetryMs = 10;
+// A chain of symbolic links longer than this is a loop.
+constexpr int kMaxLinks = 40;
+
+// The error of the last failed write: an errno value, or kInUse.
+constexpr int kInUse = -1;
 int g_error = 0;
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
@@ -156,13 +175,124 @@ std::string_view value_of(const std::string &s, const Line &l, const Parsed &q) 
   return v;
 }
 
+// How the file's bytes hold its text: as they stand (ASCII, UTF-8, or the
+// 8-bit code page of the notes the original program wrote), or as UTF-16
+// behind its byte-order mark, as some Windows editors save it.
+enum class Charset { Bytes, Utf16Le, Utf16Be };
+
+Charset charset_of(const std::string &raw) {
+  if (raw.compare(0, 2, "\xFF\xFE") == 0) return Charset::Utf16Le;
+  if (raw.compare(0, 2, "\xFE\xFF") == 0) return Charset::Utf16Be;
+  return Charset::Bytes;
+}
+
+void put_utf8(std::string *out, uint32_t c) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | c >> 6));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | c >> 12));
+    out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | c >> 18));
+    out->push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The text of a UTF-16 file in UTF-8, its mark included (which the line
+// reader skips as the UTF-8 one). A surrogate without its partner keeps a
+// 3-byte sequence of its own, so that the text writes back to the same
+// bytes; an odd last byte is half a character and is dropped.
+std::string from_utf16(const std::string &raw, bool big_endian) {
+  auto unit = [&](size_t i) {
+    auto a = static_cast<unsigned char>(raw[i]), b = static_cast<unsigned char>(raw[i + 1]);
+    return static_cast<uint32_t>(big_endian ? a << 8 | b : b << 8 | a);
+  };
+  std::string out;
+  out.reserve(raw.size());
+  for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+    uint32_t u = unit(i);
+    if (u >= 0xD800 && u < 0xDC00 && i + 3 < raw.size()) {
+      uint32_t lo = unit(i + 2);
+      if (lo >= 0xDC00 && lo < 0xE000) {
+        put_utf8(&out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    put_utf8(&out, u);
+  }
+  return out;
+}
+
+// The code point of the UTF-8 sequence at s[i] and its length; the lone
+// surrogates from_utf16 keeps count as characters. A byte that starts no
+// sequence is U+FFFD, one byte long.
+uint32_t next_utf8(std::string_view s, size_t i, size_t *len) {
+  auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  auto cont = [&](size_t k) { return i + k < s.size() && (b(k) & 0xC0) == 0x80; };
+  unsigned char c = b(0);
+  *len = 1;
+  if (c < 0x80) return c;
+  if (c >= 0xC2 && c < 0xE0 && cont(1)) {
+    *len = 2;
+    return (c & 0x1Fu) << 6 | (b(1) & 0x3F);
+  }
+  if (c >= 0xE0 && c < 0xF0 && cont(1) && cont(2) && (c != 0xE0 || b(1) >= 0xA0)) {
+    *len = 3;
+    return (c & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3F);
+  }
+  if (c >= 0xF0 && c < 0xF5 && cont(1) && cont(2) && cont(3) && (c != 0xF0 || b(1) >= 0x90) &&
+      (c != 0xF4 || b(1) < 0x90)) {
+    *len = 4;
+    return (c & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3F);
+  }
+  return 0xFFFD;
+}
+
+// The text back in UTF-16, the inverse of from_utf16.
+std::string to_utf16(std::string_view text, bool big_endian) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  auto put = [&](uint32_t u) {
+    char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out.push_back(big_endian ? hi : lo);
+    out.push_back(big_endian ? lo : hi);
+  };
+  for (size_t i = 0, len = 0; i < text.size(); i += len) {
+    uint32_t c = next_utf8(text, i, &len);
+    if (c >= 0x10000) {
+      put(0xD800 + ((c - 0x10000) >> 10));
+      put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      put(c);
+    }
+  }
+  return out;
+}
+
+// The file as the profile functions see it: its text, in UTF-8 whatever
+// the file's charset, and how to write it back.
+struct File {
+  std::string text;
+  Charset charset = Charset::Bytes;
+  struct stat st {};
+};
+
 // Reads the file; false with errno set when it cannot (ENOENT when it is
 // missing). Only a regular file counts: a directory or a pipe is no
 // settings file, and opening a pipe must not hang the program.
-bool load(const std::string &path, std::string *text, struct stat *st, bool whole) {
+bool load(const std::string &path, File *file, bool whole) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   int err = 0;
+  struct stat *st = &file->st;
+  std::string raw;
   if (fstat(fd, st) != 0) {
     err = errno;
   } else if (!S_ISREG(st->st_mode)) {
@@ -170,9 +300,8 @@ bool load(const std::string &path, std::string *text, struct stat *st, bool whol
   } else if (whole && static_cast<uintmax_t>(st->st_size) > kMaxFile) {
     err = EFBIG;
   } else {
-    text->clear();
     char chunk[8192];
-    while (text->size() < kMaxFile) {
+    while (raw.size() < kMaxFile) {
       ssize_t n = read(fd, chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
@@ -180,25 +309,47 @@ bool load(const std::string &path, std::string *text, struct stat *st, bool whol
         break;
       }
       if (n == 0) break;
-      text->append(chunk, static_cast<size_t>(n));
+      raw.append(chunk, static_cast<size_t>(n));
     }
-    if (text->size() > kMaxFile) text->resize(kMaxFile);
+    if (raw.size() > kMaxFile) raw.resize(kMaxFile);
   }
   close(fd);
+  file->charset = charset_of(raw);
+  if (file->charset == Charset::Bytes)
+    file->text = std::move(raw);
+  else
+    file->text = from_utf16(raw, file->charset == Charset::Utf16Be);
   errno = err;
   return err == 0;
 }
 
-// The value of a key as the file holds it now, or nothing when the file,
-// the section or the key is missing or the file cannot be read.
-std::optional<std::string> lookup(const char *section, const char *key, const char *file) {
-  if (!section || !key || !file) return std::nullopt;
-  std::string text;
-  struct stat st;
-  if (!load(profile_path(file), &text, &st, false)) return std::nullopt;
-  Place p = locate(text, section, key);
+// The file as it is now, or nothing when it is missing or cannot be read.
+std::optional<File> current(const char *file) {
+  if (!file) return std::nullopt;
+  File f;
+  if (!load(profile_path(file), &f, false)) return std::nullopt;
+  return f;
+}
+
+// The value of a key in the file, or nothing when the file, the section or
+// the key is missing.
+std::optional<std::string_view> value_in(const std::optional<File> &f, const char *section,
+                                         const char *key) {
+  if (!f || !section || !key) return std::nullopt;
+  Place p = locate(f->text, section, key);
   if (!p.key) return std::nullopt;
-  return std::string(value_of(text, p.key_line, parse(text, p.key_line)));
+  return value_of(f->text, p.key_line, parse(f->text, p.key_line));
+}
+
+// A value, or the default, as GetPrivateProfileString hands it out.
+int copy_out(std::optional<std::string_view> v, const char *def, char *out, int size) {
+  if (!out || size <= 0) return 0;
+  std::string_view src = v ? *v : std::string_view(def ? def : "");
+  src = src.substr(0, src.find('\0'));  // a junk byte of 0 ends the text
+  size_t n = std::min(src.size(), static_cast<size_t>(size - 1));
+  std::memcpy(out, src.data(), n);
+  out[n] = '\0';
+  return static_cast<int>(n);
 }
 
 // The file with the key set: its value replaced in place, or the key added
@@ -261,14 +412,36 @@ bool make_dirs(const std::string &dir) {
   return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// Where a write goes: the file itself, or the end of the chain of symbolic
+// links it is, as a live link is written through, even when the file the
+// link names does not exist yet (a dotfile manager's link to its own copy
+// must stay a link). False with errno for a loop.
+bool resolve_links(std::string *path) {
+  for (int hops = 0; hops < kMaxLinks; ++hops) {
+    struct stat st;
+    if (lstat(path->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = readlink(path->c_str(), target.data(), target.size());
+    if (n < 0) return true;  // gone meanwhile: the path is written as it stands
+    if (static_cast<size_t>(n) >= target.size()) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    target.resize(static_cast<size_t>(n));
+    *path = target.front() == '/' ? target : dir_of(*path) + "/" + target;
+  }
+  errno = ELOOP;
+  return false;
+}
+
 // Puts the new text in place of the file: written to a temporary file beside
 // it, flushed to disk, renamed over it, and the rename flushed too. Only one
 // writer at a time gets here (the caller holds the lock), so the temporary
 // file can have a fixed name, and one that a crash left behind is reused.
-bool replace(const std::string &path, const std::string &text, const struct stat *old) {
+bool replace(const std::string &path, const std::string &bytes, const struct stat *old) {
   std::string tmp = path + ".tmp";
   if (unlink(tmp.c_str()) != 0 && errno != ENOENT) return false;
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
   if (fd < 0) return false;
   bool ok = true;
   if (old) {
@@ -276,7 +449,7 @@ bool replace(const std::string &path, const std::string &text, const struct stat
     // Only root can give the file back to its owner; anyone else owns it already.
     if (ok && geteuid() == 0) ok = fchown(fd, old->st_uid, old->st_gid) == 0;
   }
-  ok = ok && write_all(fd, text) && fsync(fd) == 0;
+  ok = ok && write_all(fd, bytes) && fsync(fd) == 0;
   int err = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -305,17 +478,15 @@ bool replace(const std::string &path, const std::string &text, const struct stat
 // settings file itself cannot carry the lock: the rename replaces it.
 class Lock {
  public:
-  explicit Lock(const std::string &path) {
-    fd_ = open((path + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) return;
-    while (flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        int err = errno;
-        close(fd_);
-        fd_ = -1;
-        errno = err;
-        return;
-      }
+  explicit Lock(const std::string &path) : path_(path + ".lock") {
+    fd_ = open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
+    if (fd_ < 0) {
+      error_ = errno;
+      return;
+    }
+    if (!wait()) {
+      close(fd_);
+      fd_ = -1;
     }
   }
   ~Lock() {
@@ -324,9 +495,60 @@ class Lock {
   Lock(const Lock &) = delete;
   Lock &operator=(const Lock &) = delete;
   bool held() const { return fd_ >= 0; }
+  // Why it is not held: an errno value, or kInUse.
+  int error() const { return error_; }
 
  private:
+  bool take() {
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) error_ = errno;
+      return false;
+    }
+    return true;
+  }
+
+  // Another copy holds the lock for the moment of its write; when it lets
+  // go, its closing of the lock file is reported by inotify and the lock
+  // is tried again at once (a copy that stores again and again would
+  // otherwise take it back before a waiter's next try). Where no report
+  // comes (a network folder) it is tried every few milliseconds.
+  bool wait() {
+    if (take()) return true;
+    if (error_) return false;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kLockWaitMs);
+    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch >= 0 && inotify_add_watch(watch, path_.c_str(), IN_CLOSE) < 0) {
+      close(watch);
+      watch = -1;
+    }
+    bool got = false;
+    while (!(got = take()) && !error_) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) {
+        error_ = kInUse;
+        break;
+      }
+      int ms = static_cast<int>(std::min<long long>(left, kLockRetryMs));
+      if (watch < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        continue;
+      }
+      struct pollfd pfd = {watch, POLLIN, 0};
+      if (poll(&pfd, 1, ms) > 0) {
+        char events[4096];
+        while (read(watch, events, sizeof events) > 0) {
+        }
+      }
+    }
+    if (watch >= 0) close(watch);
+    return got;
+  }
+
+  std::string path_;
   int fd_ = -1;
+  int error_ = 0;
 };
 
 BOOL fail(int err) {
@@ -335,6 +557,13 @@ BOOL fail(int err) {
 }
 
 bool has_line_break(const char *s) { return std::strpbrk(s, "\r\n") != nullptr; }
+
+// A key and value that read back as they were written: a line break would
+// plant lines of its own in a line-based file, and a key with '=' would
+// read back as another key.
+bool writable(const char *key, const char *value) {
+  return key && value && *key && !has_line_break(key) && !has_line_break(value) && !std::strchr(key, '=');
+}
 
 }  // namespace
 
@@ -357,7 +586,52 @@ std::string profile_path(const char *lpFileName) {
   return base + "/" + lpFileName;
 }
 
-std::string profile_error() { return g_error ? std::strerror(g_error) : std::string(); }
+std::string profile_error() {
+  if (g_error == kInUse) return "In use by another program";
+  return g_error ? std::strerror(g_error) : std::string();
+}
+
+int profile_lock_wait_ms() { return kLockWaitMs; }
+
+BOOL write_profile_keys(const char *section, int count, const char *const keys[],
+                        const char *const values[], const char *file) {
+  if (!section || !file || count < 1 || !keys || !values || has_line_break(section)) return fail(EINVAL);
+  for (int i = 0; i < count; ++i)
+    if (!writable(keys[i], values[i])) return fail(EINVAL);
+
+  std::string path = profile_path(file);
+  if (!make_dirs(dir_of(path))) return fail(errno);
+  if (!resolve_links(&path)) return fail(errno);
+
+  Lock lock(path);
+  if (!lock.held()) return fail(lock.error());
+  File f;
+  bool exists = load(path, &f, true);
+  if (!exists && errno != ENOENT) return fail(errno);
+  if (exists) {
+    // The system's own reason first: a read-only file system, a file of
+    // another user's.
+    if (access(path.c_str(), W_OK) != 0) return fail(errno);
+    // Renaming would get past a file's read-only mark; honour it, even for root.
+    if ((f.st.st_mode & 0222) == 0) return fail(EACCES);
+  }
+
+  std::string out = exists ? f.text : std::string();
+  for (int i = 0; i < count; ++i) out = edited(out, section, keys[i], values[i]);
+  if (exists && out == f.text) return 1;
+  if (f.charset != Charset::Bytes) out = to_utf16(out, f.charset == Charset::Utf16Be);
+  if (!replace(path, out, exists ? &f.st : nullptr)) return fail(errno);
+  return 1;
+}
+
+void read_profile_keys(const char *section, int count, const char *const keys[],
+                       const char *const defaults[], char *const out[], const int sizes[],
+                       const char *file) {
+  if (!keys || !out || !sizes) return;
+  std::optional<File> f = current(file);
+  for (int i = 0; i < count; ++i)
+    copy_out(value_in(f, section, keys[i]), defaults ? defaults[i] : nullptr, out[i], sizes[i]);
+}
 
 }  // namespace win
 
@@ -365,7 +639,8 @@ using namespace win;
 
 UINT GetPrivateProfileInt(const char *lpAppName, const char *lpKeyName, int nDefault,
                           const char *lpFileName) {
-  std::optional<std::string> v = lookup(lpAppName, lpKeyName, lpFileName);
+  std::optional<File> f = current(lpFileName);
+  std::optional<std::string_view> v = value_in(f, lpAppName, lpKeyName);
   if (!v) return static_cast<UINT>(nDefault);
   uint32_t n = 0;
   for (char c : *v) {
@@ -378,46 +653,11 @@ UINT GetPrivateProfileInt(const char *lpAppName, const char *lpKeyName, int nDef
 int GetPrivateProfileString(const char *lpAppName, const char *lpKeyName, const char *lpDefault,
                             char *lpReturnedString, int nSize, const char *lpFileName) {
   if (!lpReturnedString || nSize <= 0) return 0;
-  std::optional<std::string> v = lookup(lpAppName, lpKeyName, lpFileName);
-  std::string_view src = v ? std::string_view(*v) : std::string_view(lpDefault ? lpDefault : "");
-  src = src.substr(0, src.find('\0'));  // a junk byte of 0 ends the text
-  size_t n = std::min(src.size(), static_cast<size_t>(nSize - 1));
-  std::memcpy(lpReturnedString, src.data(), n);
-  lpReturnedString[n] = '\0';
-  return static_cast<int>(n);
+  std::optional<File> f = current(lpFileName);
+  return copy_out(value_in(f, lpAppName, lpKeyName), lpDefault, lpReturnedString, nSize);
 }
 
 BOOL WritePrivateProfileString(const char *lpAppName, const char *lpKeyName, const char *lpString,
                                const char *lpFileName) {
-  if (!lpAppName || !lpKeyName || !lpString || !lpFileName) return fail(EINVAL);
-  // A line break would plant lines of its own in a line-based file, and a
-  // key with '=' would read back as another key: neither could read back.
-  if (has_line_break(lpAppName) || has_line_break(lpKeyName) || has_line_break(lpString) ||
-      std::strchr(lpKeyName, '=') || !*lpKeyName)
-    return fail(EINVAL);
-
-  std::string path = profile_path(lpFileName);
-  // A settings file linked from elsewhere stays linked: the target is replaced.
-  struct stat lst;
-  if (lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    if (char *real = realpath(path.c_str(), nullptr)) {
-      path = real;
-      std::free(real);
-    }
-  }
-  if (!make_dirs(dir_of(path))) return fail(errno);
-
-  Lock lock(path);
-  if (!lock.held()) return fail(errno);
-  std::string text;
-  struct stat st;
-  bool exists = load(path, &text, &st, true);
-  if (!exists && errno != ENOENT) return fail(errno);
-  // Renaming would get past a file's read-only mark; honour it, even for root.
-  if (exists && ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0)) return fail(EACCES);
-
-  std::string out = edited(exists ? text : std::string(), lpAppName, lpKeyName, lpString);
-  if (exists && out == text) return 1;
-  if (!replace(path, out, exists ? &st : nullptr)) return fail(errno);
-  return 1;
+  return write_profile_keys(lpAppName, 1, &lpKeyName, &lpString, lpFileName);
 }

@@ -6,9 +6,14 @@
 # settings file before the run; NAME.restart.script, run next against the same
 # settings, as a second start of the program, its output following the first's.
 # NAME.readonly: the settings file is made read-only before the run.
-# A first line "# driver: ARGS" passes ARGS to the driver. The settings
-# folder's path prints as $XDG_CONFIG_HOME. When NAME.expected has a line
+# The comment lines that open a script may say "# driver: ARGS", passed to
+# the driver (--without-controls), and "# status: N", the exit status the
+# driver must end with (0 when none is given). The settings folder's path
+# prints as $XDG_CONFIG_HOME. When NAME.expected has a line
 # "--- tallyvo.ini", the settings file follows it, without its CRs.
+# The run fails on any other status, and on a sanitizer's report on the
+# driver's standard error, even when the output is as expected: a driver
+# that crashes after its last line must not pass.
 set -euo pipefail
 driver=$1
 script=$2
@@ -21,32 +26,51 @@ export XDG_CONFIG_HOME=$dir/config
 mkdir -p "$XDG_CONFIG_HOME"
 [ -f "$base.ini" ] && cp "$base.ini" "$XDG_CONFIG_HOME/tallyvo.ini"
 [ -f "$base.readonly" ] && chmod a-w "$XDG_CONFIG_HOME/tallyvo.ini"
+: > "$dir/faults"
 
 run_one() {
-  local args=()
-  read -r first < "$1" || true
-  case "$first" in
-    "# driver: "*) read -r -a args <<< "${first#\# driver: }" ;;
-  esac
-  "$driver" "${args[@]}" "$1"
+  local args=() want=0 line got=0
+  while IFS= read -r line; do
+    case "$line" in
+      "# driver: "*) read -r -a args <<< "${line#\# driver: }" ;;
+      "# status: "*) want=${line#\# status: } ;;
+      "#"*) ;;
+      *) break ;;
+    esac
+  done < "$1"
+  "$driver" "${args[@]}" "$1" || got=$?
+  [ "$got" = "$want" ] || echo "$(basename "$1"): the driver exited with $got, not $want" >> "$dir/faults"
 }
 
 {
   run_one "$script"
-  [ -f "$base.restart.script" ] && run_one "$base.restart.script"
+  if [ -f "$base.restart.script" ]; then run_one "$base.restart.script"; fi
   if [ -f "$expected" ] && grep -qx -- '--- tallyvo.ini' "$expected"; then
     echo '--- tallyvo.ini'
     tr -d '\r' < "$XDG_CONFIG_HOME/tallyvo.ini"
   fi
-} 2> "$dir/stderr" | sed "s|$XDG_CONFIG_HOME|\$XDG_CONFIG_HOME|g" > "$dir/actual" || true
+} 2> "$dir/stderr" | sed "s|$XDG_CONFIG_HOME|\$XDG_CONFIG_HOME|g" > "$dir/actual"
 
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer reports,
+# whether or not the sanitizer ended the program.
+if grep -qE 'ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error: |SUMMARY: [A-Za-z]+Sanitizer' \
+  "$dir/stderr"; then
+  echo "$(basename "$script"): a sanitizer reported a fault" >> "$dir/faults"
+fi
+
+failed=0
 # UPDATE=1 writes what the driver printed as the expected output.
 if [ -n "${UPDATE:-}" ]; then
   cp "$dir/actual" "$expected"
-  exit 0
+elif ! diff -u "$expected" "$dir/actual"; then
+  failed=1
 fi
-if ! diff -u "$expected" "$dir/actual"; then
+if [ -s "$dir/faults" ]; then
+  cat "$dir/faults"
+  failed=1
+fi
+if [ "$failed" != 0 ]; then
   echo "--- driver's standard error:"
   cat "$dir/stderr"
-  exit 1
 fi
+exit "$failed"
