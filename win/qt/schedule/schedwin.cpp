@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
@@ -141,7 +142,8 @@ class Window : public QWidget {
 
     chart_ = new Chart(this);
 
-    auto *split = new QSplitter(Qt::Horizontal, this);
+    split_ = new QSplitter(Qt::Horizontal, this);
+    auto *split = split_;
     split->addWidget(table_);
     split->addWidget(chart_);
     split->setStretchFactor(0, 3);
@@ -192,7 +194,6 @@ class Window : public QWidget {
     setTabOrder(byyear_, copy);
     setTabOrder(copy, save);
     setTabOrder(save, close);
-    resize(820, 480);
   }
 
   const Schedule &schedule() const { return s_; }
@@ -240,6 +241,17 @@ class Window : public QWidget {
   }
 
   void present() {
+    if (!placed_) {
+      // The first time, the table gets the width of its columns and the
+      // chart the rest; after that the user's sizes stay.
+      placed_ = true;
+      int w = table_->frameWidth() * 2 + table_->verticalScrollBar()->sizeHint().width() + 2;
+      for (int c = 0; c < SCHED_COLUMNS; ++c) w += table_->horizontalHeader()->sectionSize(c);
+      int chart = 420;
+      QMargins m = layout()->contentsMargins();
+      resize(w + chart + split_->handleWidth() + m.left() + m.right(), 500);
+      split_->setSizes({w, chart});
+    }
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -278,6 +290,8 @@ class Window : public QWidget {
   Chart *chart_;
   QLabel *values_, *reason_, *totals_;
   QCheckBox *byyear_;
+  QSplitter *split_;
+  bool placed_ = false;
 };
 
 QPointer<Window> the_window;
