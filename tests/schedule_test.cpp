@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -264,7 +263,10 @@ TEST(Export, TabsAreTheCsvWithTabsAndLineFeeds) {
   Schedule s = fixture_loan();
   for (bool byyear : {false, true}) {
     std::string csv = schedcsv(&s, byyear), tabs = schedtabs(&s, byyear);
-    std::string want = std::regex_replace(std::regex_replace(csv, std::regex(","), "\t"), std::regex("\r\n"), "\n");
+    std::string want;
+    for (char c : csv)
+      if (c == ',') want += '\t';
+      else if (c != '\r') want += c;
     EXPECT_EQ(tabs, want);
   }
 }
@@ -306,17 +308,28 @@ TEST_F(CommaLocale, ExportIsTheSame) {
 
 // --- The help's worked example ------------------------------------------------
 
+// The text between open and close from *at on, moving *at past it; false
+// when there is none.
+bool between(const std::string &s, size_t *at, const std::string &open, const std::string &close,
+             std::string *out) {
+  size_t b = s.find(open, *at);
+  if (b == std::string::npos) return false;
+  b += open.size();
+  size_t e = s.find(close, b);
+  if (e == std::string::npos) return false;
+  *out = s.substr(b, e - b);
+  *at = e + close.size();
+  return true;
+}
+
 // The cells of every row of the help topic's tables of the given class.
 std::vector<std::vector<std::string>> help_rows(const std::string &html, const std::string &cls) {
   std::vector<std::vector<std::string>> rows;
-  std::regex table("<table class=\"" + cls + "\"[^>]*>([\\s\\S]*?)</table>");
-  std::regex tr("<tr>([\\s\\S]*?)</tr>"), td("<td>([^<]*)</td>");
-  for (std::sregex_iterator t(html.begin(), html.end(), table), end; t != end; ++t) {
-    std::string body = (*t)[1];
-    for (std::sregex_iterator r(body.begin(), body.end(), tr); r != end; ++r) {
-      std::string row = (*r)[1];
+  std::string table, row, cell;
+  for (size_t t = 0; between(html, &t, "<table class=\"" + cls + "\"", "</table>", &table);) {
+    for (size_t r = 0; between(table, &r, "<tr>", "</tr>", &row);) {
       std::vector<std::string> cells;
-      for (std::sregex_iterator c(row.begin(), row.end(), td); c != end; ++c) cells.push_back((*c)[1]);
+      for (size_t c = 0; between(row, &c, "<td>", "</td>", &cell);) cells.push_back(cell);
       if (!cells.empty()) rows.push_back(cells);
     }
   }
