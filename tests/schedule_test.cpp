@@ -343,21 +343,16 @@ TEST(HelpExample, TheScheduleTopicShowsWhatTheProgramComputes) {
   Schedule s;
   makeschedule(&s, pct(0.5), money(100000), money(-599.55), 360);
 
-  auto periods = help_rows(html, "periods");
-  ASSERT_GE(periods.size(), 4u);
-  for (const auto &row : periods) {
-    ASSERT_EQ(row.size(), 5u);
-    int k = std::atoi(row[0].c_str());
-    for (int col = 0; col < SCHED_COLUMNS; ++col)
-      EXPECT_EQ(row[col], cell(s, false, k, col)) << "period " << k << ", column " << schedheading(col, false);
-  }
-  auto years = help_rows(html, "years");
-  ASSERT_GE(years.size(), 2u);
-  for (const auto &row : years) {
-    ASSERT_EQ(row.size(), 5u);
-    int y = std::atoi(row[0].c_str());
-    for (int col = 0; col < SCHED_COLUMNS; ++col)
-      EXPECT_EQ(row[col], cell(s, true, y, col)) << "year " << y << ", column " << schedheading(col, true);
+  for (bool byyear : {false, true}) {
+    auto rows = help_rows(html, byyear ? "years" : "periods");
+    ASSERT_GE(rows.size(), 4u);
+    for (const auto &row : rows) {
+      ASSERT_EQ(row.size(), 5u);
+      int k = std::atoi(row[0].c_str());
+      for (int col = 0; col < SCHED_COLUMNS; ++col)
+        EXPECT_EQ(row[col], cell(s, byyear, k, col))
+            << schedheading(SCHED_NUMBER, byyear) << " " << k << ", column " << schedheading(col, byyear);
+    }
   }
   auto totals = help_rows(html, "totals");
   ASSERT_EQ(totals.size(), 3u);

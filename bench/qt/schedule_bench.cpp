@@ -14,10 +14,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "benchapp.h"
 #include "calc.h"
 #include "qtwin.h"
 #include "schedule.h"
@@ -82,7 +83,25 @@ void largest() {
 
 size_t heap_in_use() { return mallinfo2().uordblks; }
 
-void report(benchmark::State &state, const std::vector<double> &ms) {
+// Times `act` to the first screen painted, each iteration after `prepare`
+// (not timed).
+void time_to_paint(benchmark::State &state, const std::function<void()> &prepare, const std::function<void()> &act) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    g_clock->arm();
+    Clock::time_point t0 = Clock::now();
+    act();
+    if (!wait_painted()) {
+      state.SkipWithError("the window was not painted");
+      break;
+    }
+    double d = std::chrono::duration<double>(g_clock->end - t0).count();
+    state.SetIterationTime(d);
+    ms.push_back(d * 1e3);
+  }
   state.counters["median_ms"] = quantile(ms, 0.5);
   state.counters["p99_ms"] = quantile(ms, 0.99);
   state.counters["max_ms"] = quantile(ms, 1.0);
@@ -90,24 +109,13 @@ void report(benchmark::State &state, const std::vector<double> &ms) {
 
 void BM_Schedule_open_32767(benchmark::State &state) {
   largest();
-  std::vector<double> ms;
-  for (auto _ : state) {
-    state.PauseTiming();
-    schedwin::destroy();
-    QCoreApplication::processEvents();
-    state.ResumeTiming();
-    g_clock->arm();
-    Clock::time_point t0 = Clock::now();
-    schedwin::open();
-    if (!wait_painted()) {
-      state.SkipWithError("the first screen was not painted");
-      break;
-    }
-    double d = std::chrono::duration<double>(g_clock->end - t0).count();
-    state.SetIterationTime(d);
-    ms.push_back(d * 1e3);
-  }
-  report(state, ms);
+  time_to_paint(
+      state,
+      [] {
+        schedwin::destroy();
+        QCoreApplication::processEvents();
+      },
+      schedwin::open);
 }
 BENCHMARK(BM_Schedule_open_32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -117,22 +125,8 @@ void BM_Schedule_follow_32767(benchmark::State &state) {
   schedwin::open();
   g_clock->arm();
   wait_painted();
-  std::vector<double> ms;
   long k = 0;
-  for (auto _ : state) {
-    present = ++k % 2 ? 90000 : 100000;
-    g_clock->arm();
-    Clock::time_point t0 = Clock::now();
-    schedwin::follow();
-    if (!wait_painted()) {
-      state.SkipWithError("the window was not repainted");
-      break;
-    }
-    double d = std::chrono::duration<double>(g_clock->end - t0).count();
-    state.SetIterationTime(d);
-    ms.push_back(d * 1e3);
-  }
-  report(state, ms);
+  time_to_paint(state, [&k] { present = ++k % 2 ? 90000 : 100000; }, schedwin::follow);
 }
 BENCHMARK(BM_Schedule_follow_32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -167,10 +161,7 @@ BENCHMARK(BM_Schedule_memory_32767)->Iterations(3)->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+  if (!bench_start(&argc, argv)) return 1;
 
   int qt_argc = 1;
   char *qt_argv[] = {argv[0], nullptr};

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../configdir.h"
 #include "calc.h"
 #include "calcdlg.h"
 #include "chart.h"
@@ -50,13 +51,12 @@ struct Box {
 };
 std::vector<Box> g_boxes;
 
-class ScheduleWindow : public ::testing::Test {
+// The real dialog and its procedure in a settings folder of their own.
+class ScheduleWindow : public ConfigDir {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/tallyvo-sched-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    setenv("XDG_CONFIG_HOME", dir, 1);
+    ConfigDir::SetUp();
+    dir_ = dir();
     g_boxes.clear();
     win::set_message_box_handler([](HWND, const char *t, const char *c, UINT) {
       g_boxes.push_back({t, c});
@@ -89,7 +89,7 @@ class ScheduleWindow : public ::testing::Test {
     });
     win::set_message_box_handler({});
     resetstate();
-    fs::remove_all(dir_);
+    ConfigDir::TearDown();
   }
 
   void pump() { win::qt::pump(h_, accel_); }
