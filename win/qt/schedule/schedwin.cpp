@@ -200,7 +200,8 @@ class Window : public QWidget {
   bool by_year() const { return model_->by_year(); }
 
   void set_view(bool byyear) {
-    if (byyear_->isChecked() != byyear) byyear_->setChecked(byyear);  // comes back here
+    // The box's toggled signal calls here again, and that call sets the view.
+    if (byyear_->isChecked() != byyear) byyear_->setChecked(byyear);
     if (model_->by_year() == byyear) return;
     model_->reset(byyear);
     table_->setAccessibleName(byyear ? QStringLiteral("Schedule by year") : QStringLiteral("Schedule"));
@@ -260,7 +261,8 @@ class Window : public QWidget {
 
  private:
   // Columns as wide as their widest text can be: the largest amount of the
-  // schedule, written; measuring every row would cost the laziness.
+  // schedule, written; measuring every row would cost the laziness. A
+  // column the user widened stays so.
   void size_columns() {
     long double most = std::fabs(s_.pmt) * 12;
     for (int k = 0; k <= s_.n && s_.n > 0; ++k)
@@ -271,9 +273,14 @@ class Window : public QWidget {
     int amount = fm.horizontalAdvance(latin1(t)) + 16;
     QHeaderView *h = table_->horizontalHeader();
     QFontMetrics hfm = h->fontMetrics();
-    h->resizeSection(SCHED_NUMBER, std::max(fm.horizontalAdvance(QStringLiteral("32767")), hfm.horizontalAdvance(QStringLiteral("Period"))) + 24);
+    auto widen = [this, h](int c, int w) {
+      if (!sized_ || h->sectionSize(c) < w) h->resizeSection(c, w);
+    };
+    widen(SCHED_NUMBER, std::max(fm.horizontalAdvance(QStringLiteral("32767")),
+                                 hfm.horizontalAdvance(QStringLiteral("Period"))) + 24);
     for (int c = SCHED_PAYMENT; c < SCHED_COLUMNS; ++c)
-      h->resizeSection(c, std::max(amount, hfm.horizontalAdvance(latin1(schedheading(c, false))) + 24));
+      widen(c, std::max(amount, hfm.horizontalAdvance(latin1(schedheading(c, false))) + 24));
+    sized_ = true;
   }
 
   void ask_and_save() {
@@ -291,7 +298,7 @@ class Window : public QWidget {
   QLabel *values_, *reason_, *totals_;
   QCheckBox *byyear_;
   QSplitter *split_;
-  bool placed_ = false;
+  bool placed_ = false, sized_ = false;
 };
 
 QPointer<Window> the_window;
