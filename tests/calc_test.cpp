@@ -311,6 +311,36 @@ TEST_F(Calc, KeysOfTheAcceleratorTable) {
   EXPECT_EQ(dlg->focus_id(), 107);
 }
 
+// What the schedule window saw: opened, and the present value each time it
+// was asked to follow.
+int g_opened = 0;
+std::vector<long double> g_followed;
+
+TEST_F(Calc, ScheduleOpensOnItsCommandAndFollowsEveryCommand) {
+  g_opened = 0;
+  g_followed.clear();
+  setschedulewindow([](HWND) { ++g_opened; }, [](HWND) { g_followed.push_back(present); });
+  menu(206);  // View, Schedule and F5 alike
+  EXPECT_EQ(g_opened, 1);
+  EXPECT_EQ(g_followed.size(), 1u);
+  g_followed.clear();
+  // A typed value: it has its new value by the time the window follows.
+  enter(109, "1500");
+  ASSERT_FALSE(g_followed.empty());
+  EXPECT_EQ(g_followed.back(), 1500);
+  // A recall and a recalculation come through the same door.
+  dlg->click(119);
+  enter(109, "2500");
+  g_followed.clear();
+  dlg->click(120);
+  ASSERT_FALSE(g_followed.empty());
+  EXPECT_EQ(g_followed.back(), 1500);
+  EXPECT_EQ(g_opened, 1);
+  setschedulewindow(nullptr, nullptr);
+  menu(206);  // without a window system's schedule: nothing
+  EXPECT_EQ(g_opened, 1);
+}
+
 TEST_F(Calc, HelpAndQuitCommands) {
   g_help.clear();
   menu(203);

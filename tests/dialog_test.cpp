@@ -55,12 +55,17 @@ TEST(ResourceScript, MenuAcceleratorsAndIcon) {
   const auto &rs = win::rc::resources();
   const win::rc::Menu *m = rs.menu("CALCMENU");
   ASSERT_NE(m, nullptr);
-  ASSERT_EQ(m->items.size(), 2u);
+  ASSERT_EQ(m->items.size(), 3u);
   EXPECT_EQ(m->items[0].text, "File");
   ASSERT_EQ(m->items[0].items.size(), 1u);
   EXPECT_EQ(m->items[0].items[0].text, "Exit\tF3");
   EXPECT_EQ(m->items[0].items[0].id, 202);
-  const auto &help = m->items[1].items;
+  EXPECT_EQ(m->items[1].text, "View");
+  ASSERT_EQ(m->items[1].items.size(), 1u);
+  EXPECT_EQ(m->items[1].items[0].text, "Schedule\tF5");
+  EXPECT_EQ(m->items[1].items[0].id, 206);
+  EXPECT_EQ(m->items[2].text, "Help");
+  const auto &help = m->items[2].items;
   ASSERT_EQ(help.size(), 4u);
   EXPECT_EQ(help[0].text, "Contents\tF1");
   EXPECT_EQ(help[0].id, 204);
@@ -71,11 +76,12 @@ TEST(ResourceScript, MenuAcceleratorsAndIcon) {
 
   const win::rc::AccelTable *a = rs.accelerator_table("calcmenuaccel");
   ASSERT_NE(a, nullptr);
-  ASSERT_EQ(a->entries.size(), 6u);
+  ASSERT_EQ(a->entries.size(), 7u);
   struct Row { int key; bool virtkey, alt; int cmd; };
   const Row rows[] = {{VK_F1, true, false, 302}, {VK_F3, true, false, 301}, {'n', false, true, 303},
-                      {'t', false, true, 304},   {'f', false, true, 305},   {VK_RETURN, true, false, 306}};
-  for (std::size_t i = 0; i < 6; ++i) {
+                      {'t', false, true, 304},   {'f', false, true, 305},   {VK_RETURN, true, false, 306},
+                      {VK_F5, true, false, 206}};
+  for (std::size_t i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(a->entries[i].key, rows[i].key);
     EXPECT_EQ(a->entries[i].virtkey, rows[i].virtkey);

@@ -25,6 +25,7 @@
 #define CM_ABOUT     203
 #define CM_CONTENTS  204
 #define CM_OMBRELL   205
+#define CM_SCHEDULE  206
 #define CM_F3        301
 #define CM_F1        302
 #define CM_NOTES     303
@@ -35,6 +36,13 @@
 // The store and recall buttons of slots 1 to 6.
 static const int membuttons[6] = {119, 121, 124, 126, 127, 128};
 static const int rclbuttons[6] = {120, 129, 130, 131, 132, 133};
+
+static SCHEDPROC schedopen, schedfollow;
+
+void setschedulewindow(SCHEDPROC open, SCHEDPROC follow) {
+  schedopen = open;
+  schedfollow = follow;
+}
 
 // A value field's notifications: on leaving it after an edit, read the
 // text, apply the option, rewrite it and recalculate; on entering it,
@@ -204,6 +212,9 @@ static void menucommand(HWND hDlg, int id) {
     case CM_OMBRELL:
       WinHelp(hDlg, HELP_FILE, HELP_CONTEXT, HELP_OMBRELL);
       break;
+    case CM_SCHEDULE:
+      if (schedopen) schedopen(hDlg);
+      break;
     case CM_NOTES:
       SetFocus(GetDlgItem(hDlg, ID_NOTES));
       break;
@@ -232,6 +243,8 @@ BOOL CalcDlg(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam) {
         controlcommand(hDlg, wParam, HIWORD(lParam));
       else
         menucommand(hDlg, wParam);
+      // Every change of the five values comes through here.
+      if (schedfollow) schedfollow(hDlg);
       return 0;
     case WM_CLOSE:
       PostQuitMessage(0);

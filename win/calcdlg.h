@@ -7,6 +7,13 @@
 // Returns 1 for WM_INITDIALOG and 0 for every other message.
 BOOL CalcDlg(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 
+// The schedule window, which the window system supplies at start: open
+// shows it (or raises the one open) for the calculator's values, follow has
+// an open one show the values as they are after each command. Without them
+// "Schedule" does nothing.
+typedef void (*SCHEDPROC)(HWND hDlg);
+void setschedulewindow(SCHEDPROC open, SCHEDPROC follow);
+
 // The program's entry point: runs the dialog until the quit message and
 // returns the exit code (0, or 1 when the dialog cannot be created).
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char *lpszCmdLine, int nCmdShow);

@@ -35,7 +35,7 @@ const std::unordered_map<std::string, long> &symbols() {
       {"ES_MULTILINE", ES_MULTILINE},   {"ES_AUTOVSCROLL", ES_AUTOVSCROLL},
       {"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
       {"VK_RETURN", VK_RETURN},         {"VK_ESCAPE", VK_ESCAPE},     {"VK_F1", VK_F1},
-      {"VK_F3", VK_F3},
+      {"VK_F3", VK_F3},                 {"VK_F5", VK_F5},
   };
   return table;
 }

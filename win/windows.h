@@ -98,6 +98,7 @@ typedef BOOL (*DLGPROC)(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 #define VK_ESCAPE 0x1B
 #define VK_F1     0x70
 #define VK_F3     0x72
+#define VK_F5     0x74
 
 // --- Dialog items ---------------------------------------------------------
 

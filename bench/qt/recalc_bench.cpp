@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "benchapp.h"
 #include "calcdlg.h"
 #include "qtwin.h"
 #include "tvm.h"
@@ -170,15 +171,12 @@ BENCHMARK(BM_Recalc_rate_top_of_scan_2400)->UseManualTime()->Unit(benchmark::kMi
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!bench_start(&argc, argv)) return 1;
 
   // A settings folder of its own: the options the cases set are not the user's.
   std::string config = (std::filesystem::temp_directory_path() / "tallyvo-bench-XXXXXX").string();
   if (!mkdtemp(config.data())) return 1;
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
 
   int qt_argc = 1;
   char *qt_argv[] = {argv[0], nullptr};

@@ -21,6 +21,7 @@
 #include "dialog.h"
 #include "qtdialog.h"
 #include "qtwin.h"
+#include "schedwin.h"
 #include "tvm.h"
 #include "wndclass.h"
 
@@ -85,6 +86,12 @@ QWidget *keyboard() {
 
 void click(const Action &a) {
   QWidget *w = control(a);
+  // A click into a window that is not the active one (the schedule's is)
+  // activates it first, as the window manager does.
+  if (!w->window()->isActiveWindow()) {
+    w->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(w->window(), 2000)) fail(a, "the window of control " + a.arg + " does not become active");
+  }
   QPoint at = w->rect().center();
   // The innermost widget under the pointer gets the click, as on a screen.
   if (QWidget *inner = w->childAt(at)) {
@@ -115,6 +122,7 @@ void key(const Action &a) {
       {"Down", {Qt::Key_Down, Qt::NoModifier}},
       {"F1", {Qt::Key_F1, Qt::NoModifier}},
       {"F3", {Qt::Key_F3, Qt::NoModifier}},
+      {"F5", {Qt::Key_F5, Qt::NoModifier}},
       {"Alt+n", {Qt::Key_N, Qt::AltModifier}},
       {"Alt+t", {Qt::Key_T, Qt::AltModifier}},
       {"Alt+f", {Qt::Key_F, Qt::AltModifier}},
@@ -169,6 +177,20 @@ void show() {
   say("focus " + std::to_string(GetDlgCtrlID(GetFocus())));
 }
 
+// The schedule window's CSV export, line by line, or that it is closed.
+void show_schedule() {
+  QWidget *w = schedwin::window();
+  if (!w || !w->isVisible()) {
+    say("schedule closed");
+    return;
+  }
+  std::istringstream lines(schedwin::csv());
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    say("schedule " + line);
+  }
+}
+
 // The control's place in its window, in pixels, for driving the real
 // program from outside.
 void where(const Action &a) {
@@ -194,7 +216,9 @@ bool step() {
     else if (a.verb == "key") key(a);
     else if (a.verb == "menu") menu(a);
     else if (a.verb == "close") dialog()->window()->close();
-    else if (a.verb == "show") show();
+    else if (a.verb == "show" && a.arg.empty()) show();
+    else if (a.verb == "show" && a.arg == "schedule") show_schedule();
+    else if (a.verb == "show") fail(a, "'show' takes nothing or 'schedule'");
     else if (a.verb == "where") where(a);
     else fail(a, "no action '" + a.verb + "'");
   } catch (const ScriptError &e) {
@@ -254,6 +278,7 @@ int main(int argc, char **argv) {
   char *qt_argv[] = {argv[0], nullptr};
   QApplication app(qt_argc, qt_argv);
   win::qt::install(app);
+  schedwin::install();
   if (without_controls) win::qt::set_module_dir("/nonexistent/tallyvo-script");
 
   // Message boxes and help are printed instead of shown; a box is

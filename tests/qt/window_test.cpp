@@ -168,12 +168,16 @@ TEST(WindowScale, TheTemplateKeepsItsProportionsAtAnyFontSize) {
 
 TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   QList<QAction *> bar = dlg_->menu_bar()->actions();
-  ASSERT_EQ(bar.size(), 2);
+  ASSERT_EQ(bar.size(), 3);
   EXPECT_EQ(bar[0]->text(), QStringLiteral("File"));
-  EXPECT_EQ(bar[1]->text(), QStringLiteral("Help"));
-  QList<QAction *> file = bar[0]->menu()->actions(), help = bar[1]->menu()->actions();
+  EXPECT_EQ(bar[1]->text(), QStringLiteral("View"));
+  EXPECT_EQ(bar[2]->text(), QStringLiteral("Help"));
+  QList<QAction *> file = bar[0]->menu()->actions(), view = bar[1]->menu()->actions(),
+                   help = bar[2]->menu()->actions();
   ASSERT_EQ(file.size(), 1);
   EXPECT_EQ(file[0]->text(), QStringLiteral("Exit\tF3"));
+  ASSERT_EQ(view.size(), 1);
+  EXPECT_EQ(view[0]->text(), QStringLiteral("Schedule\tF5"));
   ASSERT_EQ(help.size(), 4);
   EXPECT_EQ(help[0]->text(), QStringLiteral("Contents\tF1"));
   EXPECT_EQ(help[1]->text(), QStringLiteral("Ombrell"));

@@ -1,0 +1,80 @@
+// The schedule of a loan or a savings plan: every period's payment,
+// interest, principal and balance, in the calculator's own arithmetic, and
+// its text for the window, the clipboard and CSV files. Nothing here needs a
+// window; every figure is written by the program's own conversions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Why a schedule has no periods.
+enum schedwhy {
+  SCHED_OK,        // it has periods
+  SCHED_NOTERM,    // Term is 0
+  SCHED_NEGTERM,   // Term is negative
+  SCHED_NEGRATE,   // Rate is negative: the future value solver refuses it
+};
+
+struct Schedule {
+  int16_t n = 0;            // periods, 0 when there are none
+  long double rate = 0;     // per period, as a fraction
+  long double pmt = 0;      // the payment at the end of every period
+  schedwhy why = SCHED_NOTERM;
+  // balance[k] after period k, balance[0] the present value; n + 1 of them.
+  std::vector<long double> balance;
+  // earned[k]: the interest of periods 1 to k added up in order.
+  std::vector<long double> earned;
+};
+
+// The figures of one row: a period, or a year of 12 periods (the last year
+// may be shorter). Row 0 is the opening balance, with nothing else in it.
+struct SchedRow {
+  int number;             // the period or year, 0 for the opening row
+  int periods;            // periods in the row: 1, up to 12 by year, 0 for row 0
+  long double payment;    // the payments of the row
+  long double interest;   // the change of the balance less the payments
+  long double principal;  // the change of the balance
+  long double balance;    // the balance at the row's end
+};
+
+// The schedule of n periods at rate (a fraction) from pv, with pmt at the end
+// of each: balance[k] = (1 + rate) * balance[k - 1] + pmt, the future value
+// solver's own steps, so -balance[n] to the cent is FVAL(rate, pv, pmt, n).
+// No periods for n <= 0 or rate < 0, as FVAL gives no answer there.
+void makeschedule(Schedule *s, long double rate, long double pv, long double pmt, int16_t n);
+// The schedule of the values the calculator holds (CalcState).
+void calcschedule(Schedule *s);
+
+// Rows shown: the opening row and one a period, or one a year of 12; 0 for
+// a schedule without periods.
+int schedrows(const Schedule *s, bool byyear);
+// The figures of row 0 to schedrows - 1.
+void schedrow(const Schedule *s, bool byyear, int row, SchedRow *r);
+// The whole schedule in one row: every payment, all the interest, the change
+// of the balance and the balance left.
+void schedtotal(const Schedule *s, SchedRow *r);
+
+// The columns of a row.
+enum { SCHED_NUMBER, SCHED_PAYMENT, SCHED_INTEREST, SCHED_PRINCIPAL, SCHED_BALANCE, SCHED_COLUMNS };
+// A column's heading: "Period" (or "Year"), "Payment", "Interest", "Principal", "Balance".
+const char *schedheading(int col, bool byyear);
+// A cell's text into out (at least 64 characters): the number, or the amount
+// rounded to the cent as "$%.2Lf" (dollar) or "%.2Lf"; empty for the amounts
+// of row 0.
+void schedcell(const Schedule *s, bool byyear, int row, int col, bool dollar, char *out);
+// An amount as a cell shows it: rounded to the cent, then written.
+void schedamount(long double value, bool dollar, char *out);
+
+// Why there are no periods, in a sentence; empty when there are.
+const char *schedreason(const Schedule *s);
+// The chart in words: where the balance starts and ends and the interest
+// over the periods.
+std::string schedsummary(const Schedule *s);
+
+// The rows as CSV (RFC 4180): a header line, then one line a row, plain
+// numbers with two places and a '.', every line ended by CR LF.
+std::string schedcsv(const Schedule *s, bool byyear);
+// The same rows separated by tabs, lines ended by LF, for pasting into a
+// spreadsheet as columns.
+std::string schedtabs(const Schedule *s, bool byyear);

@@ -1,0 +1,74 @@
+// Fuzzing the schedule with any rate, present value, payment and term: no
+// crash, no undefined behaviour, the last balance always the future value's
+// opposite to the cent, no cell longer than a dollar sign and the longest
+// written real, and one CSV line a row.
+// fuzz-sources: calc/schedule.cpp calc/convert.cpp calc/state.cpp tvm/tvm.cpp tvm/pow10.cpp
+// fuzz-includes: win
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "convert.h"
+#include "schedule.h"
+#include "tvm.h"
+
+static void check(bool ok) {
+  if (!ok) abort();
+}
+
+// Ten bytes as an extended value, every encoding included.
+static long double extended(const uint8_t *b) {
+  long double v;
+  memset(&v, 0, sizeof v);
+  memcpy(&v, b, 10);
+  return v;
+}
+
+static bool same(long double a, long double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+static void cells(const Schedule *s, bool byyear, int row) {
+  for (int col = 0; col < SCHED_COLUMNS; ++col)
+    for (bool dollar : {false, true}) {
+      // "$" and the 48 characters of the longest real, and the terminator.
+      char *out = (char *)malloc(50);
+      schedcell(s, byyear, row, col, dollar, out);
+      check(strlen(out) <= 49);
+      free(out);
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  uint8_t b[32] = {0};
+  memcpy(b, data, size < 32 ? size : 32);
+  long double rate = extended(b), pv = extended(b + 10), pmt = extended(b + 20);
+  int16_t n;
+  memcpy(&n, b + 30, 2);
+
+  Schedule s;
+  makeschedule(&s, rate, pv, pmt, n);
+  check((s.n == 0) == (n <= 0 || rate < 0));
+  if (s.n == 0) {
+    check(schedrows(&s, false) == 0 && schedrows(&s, true) == 0);
+    return 0;
+  }
+  check(s.balance.size() == (size_t)n + 1 && s.earned.size() == (size_t)n + 1);
+  check(same(sigfig(-s.balance[n], 2), FVAL(rate, pv, pmt, n)));
+  for (bool byyear : {false, true}) {
+    int rows = schedrows(&s, byyear);
+    check(rows == (byyear ? (n + 11) / 12 : n) + 1);
+    cells(&s, byyear, 0);
+    cells(&s, byyear, 1);
+    cells(&s, byyear, rows - 1);
+    if (n <= 300) {
+      std::string csv = schedcsv(&s, byyear);
+      size_t lines = 0;
+      for (size_t i = 0; (i = csv.find("\r\n", i)) != std::string::npos; i += 2) ++lines;
+      check(lines == (size_t)rows + 1);
+    }
+  }
+  std::string summary = schedsummary(&s);
+  check(!summary.empty());
+  return 0;
+}

@@ -1,0 +1,369 @@
+// The schedule: its figures against the engine's future value, row by row,
+// and its text for the clipboard and CSV files, byte for byte and whatever
+// the locale.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "calc.h"
+#include "convert.h"
+#include "schedule.h"
+#include "tvm.h"
+
+namespace {
+
+const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+
+std::string slurp(const std::filesystem::path &p) {
+  std::ifstream f(p, std::ios::binary);
+  EXPECT_TRUE(f) << "cannot read " << p;
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Amounts and rates as the calculator holds what a user types.
+long double money(double typed) { return sigfig((long double)typed, 2); }
+long double pct(double typed) { return sigfig((long double)typed, 4) / 100; }
+long double pct12(double typed) { return sigfig((long double)typed, 4) / 12 / 100; }
+
+std::string amount(long double v) {
+  char t[64];
+  fmtout(t, "$%.2Lf", v);
+  return t;
+}
+
+std::string cell(const Schedule &s, bool byyear, int row, int col) {
+  char t[64];
+  schedcell(&s, byyear, row, col, true, t);
+  return t;
+}
+
+struct Problem {
+  const char *name;
+  long double rate, pv, pmt;
+  int16_t n;
+};
+
+const Problem problems[] = {
+    {"the help's mortgage: 360 months at 0.5 %", pct(0.5), money(100000), money(-599.55), 360},
+    {"the help's yearly rate: 8 % / 12 over 30 years", pct12(8), money(100000), money(-733.76), 360},
+    {"the help's savings: 100 a month at 0.5 % for 10 years", pct(0.5), 0, money(-100), 120},
+    {"the help's savings goal: 122.04 a month towards 20000", pct(0.5), 0, money(-122.04), 120},
+    {"the help's car: 60 payments at 0.667 %", pct(0.667), money(20000), money(-405.53), 60},
+    {"1000 deposited at 1 % for a year", pct(1), money(-1000), 0, 12},
+    {"a zero rate: the payments add up", 0, 0, money(-100), 12},
+    {"a zero rate with a loan", 0, money(1200), money(-100), 12},
+    {"a rate below the solvers' zero", pct(0.00005), money(5000), money(-10), 500},
+    {"a Term of 1", pct(1), money(1000), money(-1010), 1},
+    {"a Term of 1 that leaves a balance", pct(2), money(-250.5), money(100), 1},
+    {"a Term of 32767 at 0.01 %", pct(0.01), money(100000), money(-10.5), 32767},
+    {"a Term of 32767 that grows", pct(0.5), money(-1), money(-1), 32767},
+    {"a positive payment: withdrawals from savings", pct(0.4), money(-50000), money(300), 240},
+    {"a negative payment: saving towards a sum", pct(0.25), money(-2000), money(-150), 48},
+    {"a payment too small: the balance grows", pct(1), money(1000), money(-5), 100},
+    {"an unrounded payment after / 12", pct(0.5), money(10000), money(-1200) / 12, 180},
+};
+
+class Figures : public ::testing::TestWithParam<Problem> {};
+
+TEST_P(Figures, TheLastBalanceIsTheFutureValueToTheCent) {
+  const Problem &p = GetParam();
+  Schedule s;
+  makeschedule(&s, p.rate, p.pv, p.pmt, p.n);
+  ASSERT_EQ(s.why, SCHED_OK);
+  ASSERT_EQ(s.n, p.n);
+  long double fv = FVAL(p.rate, p.pv, p.pmt, p.n);
+  // The future value is what settles the balance: its opposite.
+  EXPECT_EQ(sigfig(s.balance[p.n], 2), -fv);
+  EXPECT_EQ(amount(-fv), cell(s, false, p.n, SCHED_BALANCE));
+  SchedRow total;
+  schedtotal(&s, &total);
+  EXPECT_EQ(sigfig(total.balance, 2), -fv);
+}
+
+TEST_P(Figures, EachRowFollowsFromThePreviousOne) {
+  const Problem &p = GetParam();
+  Schedule s;
+  makeschedule(&s, p.rate, p.pv, p.pmt, p.n);
+  ASSERT_EQ(schedrows(&s, false), p.n + 1);
+  SchedRow r;
+  schedrow(&s, false, 0, &r);
+  EXPECT_EQ(r.balance, p.pv);
+  EXPECT_EQ(cell(s, false, 0, SCHED_PAYMENT), "");
+  long double before = p.pv, earned = 0;
+  for (int k = 1; k <= p.n; ++k) {
+    schedrow(&s, false, k, &r);
+    long double balance = (1 + p.rate) * before + p.pmt;
+    if (r.balance != balance || r.payment != p.pmt || r.principal != balance - before ||
+        r.interest != (balance - before) - p.pmt || r.number != k || r.periods != 1) {
+      ADD_FAILURE() << "period " << k << " does not follow from period " << k - 1;
+      break;
+    }
+    // The interest is the rate's share of the balance before, to far
+    // below a cent of it.
+    if (std::fabs(r.interest - p.rate * before) > 1e-9L * (1 + std::fabs(before))) {
+      ADD_FAILURE() << "period " << k << ": interest " << (double)r.interest << " is not " << (double)p.rate
+                    << " of " << (double)before;
+      break;
+    }
+    earned = earned + r.interest;
+    ASSERT_EQ(s.earned[k], earned) << "period " << k;
+    before = balance;
+  }
+}
+
+TEST_P(Figures, YearsAddUpTheirPeriods) {
+  const Problem &p = GetParam();
+  Schedule s;
+  makeschedule(&s, p.rate, p.pv, p.pmt, p.n);
+  int years = schedrows(&s, true) - 1;
+  EXPECT_EQ(years, (p.n + 11) / 12);
+  long double paid = 0;
+  for (int y = 1; y <= years; ++y) {
+    SchedRow yr;
+    schedrow(&s, true, y, &yr);
+    int first = (y - 1) * 12 + 1, last = std::min(y * 12, (int)p.n);
+    EXPECT_EQ(yr.periods, last - first + 1);
+    EXPECT_EQ(yr.balance, s.balance[last]);
+    EXPECT_EQ(yr.principal, s.balance[last] - s.balance[first - 1]);
+    long double interest = 0;
+    for (int k = first; k <= last; ++k) {
+      SchedRow r;
+      schedrow(&s, false, k, &r);
+      interest = interest + r.interest;
+    }
+    ASSERT_EQ(yr.interest, interest) << "year " << y;
+    paid += yr.payment;
+  }
+  SchedRow total;
+  schedtotal(&s, &total);
+  EXPECT_EQ(sigfig(paid, 2), sigfig(total.payment, 2));
+  EXPECT_EQ(total.interest, s.earned[p.n]);
+}
+
+INSTANTIATE_TEST_SUITE_P(LoansAndSavings, Figures, ::testing::ValuesIn(problems),
+                         [](const ::testing::TestParamInfo<Problem> &i) {
+                           std::string n;
+                           for (const char *c = i.param.name; *c; ++c)
+                             n += std::isalnum((unsigned char)*c) ? *c : '_';
+                           return n;
+                         });
+
+// --- No periods ------------------------------------------------------------
+
+TEST(Schedule, NoPeriodsWhereTheFutureValueHasNoAnswer) {
+  struct Row { const char *name; long double rate; int16_t n; schedwhy why; const char *reason; };
+  const Row rows[] = {
+      {"a Term of 0", pct(1), 0, SCHED_NOTERM, "Term is 0: there are no periods to show."},
+      {"a negative Term", pct(1), -12, SCHED_NEGTERM, "Term is negative: there are no periods to show."},
+      {"the most negative Term", pct(1), -32768, SCHED_NEGTERM, "Term is negative: there are no periods to show."},
+      {"a negative Rate", -pct(1), 12, SCHED_NEGRATE,
+       "Rate is negative: the future value has no answer, so there is no schedule."},
+      {"a Term of 0 and a negative Rate", -pct(1), 0, SCHED_NOTERM, "Term is 0: there are no periods to show."},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    Schedule s;
+    makeschedule(&s, pct(1), 100, -10, 5);  // what was there before goes
+    makeschedule(&s, r.rate, money(1000), money(-100), r.n);
+    EXPECT_EQ(FVAL(r.rate, money(1000), money(-100), r.n), 0);
+    EXPECT_EQ(s.n, 0);
+    EXPECT_EQ(s.why, r.why);
+    EXPECT_STREQ(schedreason(&s), r.reason);
+    EXPECT_EQ(schedsummary(&s), r.reason);
+    EXPECT_EQ(schedrows(&s, false), 0);
+    EXPECT_EQ(schedrows(&s, true), 0);
+    EXPECT_TRUE(s.balance.empty());
+    EXPECT_EQ(schedcsv(&s, false), "Period,Payment,Interest,Principal,Balance\r\n");
+    EXPECT_EQ(schedtabs(&s, true), "Year\tPayment\tInterest\tPrincipal\tBalance\n");
+  }
+}
+
+// --- The calculator's values ------------------------------------------------
+
+TEST(Schedule, IsTheCalculatorsOwnProblem) {
+  resetstate();
+  term = 360;
+  irate = sigfig(8, 4) / 12;  // 8 typed with "/ 12" on
+  present = money(100000);
+  payment = money(-733.76);
+  Schedule s;
+  calcschedule(&s);
+  EXPECT_EQ(s.n, 360);
+  EXPECT_EQ(s.rate, irate / 100);
+  // What "Future Value" solves to, with the docalc's own call.
+  long double fv = FVAL(irate / 100, present, payment, term);
+  EXPECT_EQ(amount(fv), "$-6.82");
+  EXPECT_EQ(cell(s, false, 360, SCHED_BALANCE), "$6.82");
+  resetstate();
+}
+
+// --- Text ----------------------------------------------------------------------
+
+TEST(Schedule, CellsAreTheCalculatorsAmounts) {
+  Schedule s;
+  makeschedule(&s, pct(0.5), money(100000), money(-599.55), 360);
+  struct Row { int row, col; const char *text; };
+  const Row rows[] = {
+      {0, SCHED_NUMBER, "0"},        {0, SCHED_PAYMENT, ""},          {0, SCHED_INTEREST, ""},
+      {0, SCHED_PRINCIPAL, ""},      {0, SCHED_BALANCE, "$100000.00"}, {1, SCHED_NUMBER, "1"},
+      {1, SCHED_PAYMENT, "$-599.55"}, {1, SCHED_INTEREST, "$500.00"},  {1, SCHED_PRINCIPAL, "$-99.55"},
+      {1, SCHED_BALANCE, "$99900.45"}, {360, SCHED_NUMBER, "360"},     {360, SCHED_BALANCE, "$0.53"},
+  };
+  for (const Row &r : rows) EXPECT_EQ(cell(s, false, r.row, r.col), r.text) << "row " << r.row << " col " << r.col;
+  char t[64];
+  schedcell(&s, false, 1, SCHED_PAYMENT, false, t);
+  EXPECT_STREQ(t, "-599.55");
+}
+
+TEST(Schedule, AmountsRoundToTheCentAsTheFutureValueDoes) {
+  // The writer alone rounds an exact half to even and clears low bits;
+  // a cell rounds to the cent first, halves away from zero, as FVAL does.
+  struct Row { long double v; const char *text; };
+  const Row rows[] = {{0.125L, "$0.13"}, {-0.125L, "$-0.13"}, {2.675L, "$2.68"}, {-0.004L, "$0.00"},
+                      {-0.0L, "$0.00"},  {1234567.005L, "$1234567.01"}};
+  for (const Row &r : rows) {
+    char t[64];
+    schedamount(r.v, true, t);
+    EXPECT_STREQ(t, r.text);
+  }
+}
+
+TEST(Schedule, SummarySaysWhereTheBalanceGoes) {
+  Schedule s;
+  makeschedule(&s, pct(0.5), money(100000), money(-599.55), 360);
+  EXPECT_EQ(schedsummary(&s),
+            "Balance $100000.00 before period 1 and $0.53 after period 360; interest over the 360 periods "
+            "$115838.53.");
+  makeschedule(&s, pct(1), money(1000), money(-1010), 1);
+  EXPECT_EQ(schedsummary(&s), "Balance $1000.00 before period 1 and $0.00 after period 1; interest over the 1 "
+                              "period $10.00.");
+}
+
+// 1000 borrowed at 1 % a month, paid back in 24 months of 47.07.
+Schedule fixture_loan() {
+  Schedule s;
+  makeschedule(&s, pct(1), money(1000), LPMT(pct(1), money(1000), 24, 0), 24);
+  return s;
+}
+
+TEST(Export, CsvIsTheFixtureByteForByte) {
+  Schedule s = fixture_loan();
+  EXPECT_EQ(schedcsv(&s, false), slurp(kHere / "fixtures/schedule_loan.csv"));
+  EXPECT_EQ(schedcsv(&s, true), slurp(kHere / "fixtures/schedule_loan_years.csv"));
+}
+
+TEST(Export, TabsAreTheCsvWithTabsAndLineFeeds) {
+  Schedule s = fixture_loan();
+  for (bool byyear : {false, true}) {
+    std::string csv = schedcsv(&s, byyear), tabs = schedtabs(&s, byyear);
+    std::string want;
+    for (char c : csv)
+      if (c == ',') want += '\t';
+      else if (c != '\r') want += c;
+    EXPECT_EQ(tabs, want);
+  }
+}
+
+// A locale whose decimal point is a comma, built for the test from the
+// system's German definitions: only its numbers are needed.
+class CommaLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tallyvo-locale-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    std::ofstream(dir_ / "src") << "LC_NUMERIC\ncopy \"de_DE\"\nEND LC_NUMERIC\n";
+    std::string cmd = "localedef -c -i '" + (dir_ / "src").string() + "' -f UTF-8 '" +
+                      (dir_ / "xx_XX.UTF-8").string() + "' >/dev/null 2>&1";
+    std::system(cmd.c_str());  // -c: it warns of the categories left out, and says so in its status
+    ASSERT_TRUE(std::filesystem::exists(dir_ / "xx_XX.UTF-8/LC_NUMERIC")) << "localedef made no locale";
+    setenv("LOCPATH", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(CommaLocale, ExportIsTheSame) {
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "xx_XX.UTF-8"), nullptr);
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.2f", 3.5);
+  ASSERT_STREQ(probe, "3,50");  // the C library's own output does change
+
+  Schedule s = fixture_loan();
+  EXPECT_EQ(schedcsv(&s, false), slurp(kHere / "fixtures/schedule_loan.csv"));
+  EXPECT_EQ(schedcsv(&s, true), slurp(kHere / "fixtures/schedule_loan_years.csv"));
+}
+
+// --- The help's worked example ------------------------------------------------
+
+// The text between open and close from *at on, moving *at past it; false
+// when there is none.
+bool between(const std::string &s, size_t *at, const std::string &open, const std::string &close,
+             std::string *out) {
+  size_t b = s.find(open, *at);
+  if (b == std::string::npos) return false;
+  b += open.size();
+  size_t e = s.find(close, b);
+  if (e == std::string::npos) return false;
+  *out = s.substr(b, e - b);
+  *at = e + close.size();
+  return true;
+}
+
+// The cells of every row of the help topic's tables of the given class.
+std::vector<std::vector<std::string>> help_rows(const std::string &html, const std::string &cls) {
+  std::vector<std::vector<std::string>> rows;
+  std::string table, row, cell;
+  for (size_t t = 0; between(html, &t, "<table class=\"" + cls + "\"", "</table>", &table);) {
+    for (size_t r = 0; between(table, &r, "<tr>", "</tr>", &row);) {
+      std::vector<std::string> cells;
+      for (size_t c = 0; between(row, &c, "<td>", "</td>", &cell);) cells.push_back(cell);
+      if (!cells.empty()) rows.push_back(cells);
+    }
+  }
+  return rows;
+}
+
+TEST(HelpExample, TheScheduleTopicShowsWhatTheProgramComputes) {
+  std::string html = slurp(kHere / "../help/schedule.html");
+  // The mortgage of the worked examples: 100000 at 0.5 % for 360 months,
+  // paid with 599.55.
+  Schedule s;
+  makeschedule(&s, pct(0.5), money(100000), money(-599.55), 360);
+
+  for (bool byyear : {false, true}) {
+    auto rows = help_rows(html, byyear ? "years" : "periods");
+    ASSERT_GE(rows.size(), 4u);
+    for (const auto &row : rows) {
+      ASSERT_EQ(row.size(), 5u);
+      int k = std::atoi(row[0].c_str());
+      for (int col = 0; col < SCHED_COLUMNS; ++col)
+        EXPECT_EQ(row[col], cell(s, byyear, k, col))
+            << schedheading(SCHED_NUMBER, byyear) << " " << k << ", column " << schedheading(col, byyear);
+    }
+  }
+  auto totals = help_rows(html, "totals");
+  ASSERT_EQ(totals.size(), 3u);
+  SchedRow t;
+  schedtotal(&s, &t);
+  EXPECT_EQ(totals[0], (std::vector<std::string>{"Paid", amount(sigfig(t.payment, 2))}));
+  EXPECT_EQ(totals[1], (std::vector<std::string>{"Interest", amount(sigfig(t.interest, 2))}));
+  EXPECT_EQ(totals[2], (std::vector<std::string>{"Balance left", amount(sigfig(t.balance, 2))}));
+  // And the Future Value the calculator solves for the same values.
+  std::string fv = amount(FVAL(pct(0.5), money(100000), money(-599.55), 360));
+  EXPECT_NE(html.find("<b>" + fv + "</b>"), std::string::npos) << fv;
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The schedule window in a real X server: F5 typed into the calculator opens
+# it, F5 again brings up the same one, Escape in it closes it, and F3 in the
+# calculator still ends the program with 0.
+#   schedule.sh PROGRAM
+set -euo pipefail
+prog=${1:?usage: schedule.sh PROGRAM}
+XS_NAME=schedule
+. "$(dirname "$0")/xsession.sh"
+
+xs_begin
+xs_start "$prog"
+
+schedules() { xdotool search --onlyvisible --name '^Corvanta Schedule$' 2>/dev/null | wc -l; }
+
+xdotool type --delay 15 12
+xdotool key Tab
+xdotool key F5
+sched=$(timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta Schedule$' | head -n1) || true
+[ -n "$sched" ] || xs_die "F5 opened no schedule window"
+
+timeout 10 xdotool windowfocus --sync "$XS_WIN" || xs_die "the dialog did not take the focus back"
+xdotool key F5
+sleep 0.5
+[ "$(schedules)" -eq 1 ] || xs_die "F5 again made $(schedules) schedule windows, not one"
+
+timeout 10 xdotool windowfocus --sync "$sched" || xs_die "the schedule window did not take the focus"
+xdotool key Escape
+for _ in $(seq 100); do
+  [ "$(schedules)" -eq 0 ] && break
+  sleep 0.05
+done
+[ "$(schedules)" -eq 0 ] || xs_die "Escape did not close the schedule window"
+
+timeout 10 xdotool windowfocus --sync "$XS_WIN" || xs_die "the dialog did not take the focus back"
+xs_quit
+[ "$XS_CODE" -eq 0 ] || xs_die "the program ended with $XS_CODE, not 0"
+echo "schedule: opened by F5, one window, closed by Escape; exit code 0"

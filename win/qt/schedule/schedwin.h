@@ -1,0 +1,41 @@
+// The schedule window: every period of the calculator's loan or savings
+// plan in a table, its chart and totals, beside the dialog. It opens from
+// the View menu (or F5), follows the calculator's five values while it is
+// open, copies the table to the clipboard and saves it as a CSV file.
+#pragma once
+
+#include <QString>
+#include <string>
+
+class QWidget;
+
+namespace schedwin {
+
+// Lets the dialog procedure open the window and keep an open one following.
+void install();
+
+// Opens the window for the calculator's values, or raises the one open.
+void open();
+// An open window shows the calculator's values if they changed since it
+// last looked; nothing when it is closed or they are the same.
+void follow();
+
+// The window, or null until it was first opened (and after destroy).
+QWidget *window();
+// Deletes the window.
+void destroy();
+
+// The view shown: one row a period, or one a year of 12 periods.
+bool by_year();
+void set_by_year(bool on);
+
+// What "Save..." writes: the view shown as CSV.
+std::string csv();
+// What "Copy" puts on the clipboard: the view shown, tab-separated.
+void copy();
+// Writes csv() to path through a temporary file beside it, renamed over it
+// only once complete. A failure shows a message box that names the file and
+// the system's reason, leaves nothing behind and returns false.
+bool save(const QString &path);
+
+}  // namespace schedwin
