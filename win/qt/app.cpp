@@ -5,6 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QWidget>
 #include <string>
@@ -65,6 +66,9 @@ void install(QApplication &app) {
     show_help(command, data);
     return 1;
   });
+  // Every window carries the icon of the program's desktop entry: the
+  // theme's, as the desktop shows it, or the one compiled in.
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tallyvo"), program_icon()));
   g_program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
   tvm_set_report(overflow_report);
 }
