@@ -7,6 +7,10 @@
 // Returns 1 for WM_INITDIALOG and 0 for every other message.
 BOOL CalcDlg(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 
+// The program's start-up before WinMain: installs the math run-time's report
+// of an overflow, a stop box captioned with the program file's name.
+void fpinit(HINSTANCE hInstance);
+
 // The program's entry point: runs the dialog until the quit message and
 // returns the exit code (0, or 1 when the dialog cannot be created).
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char *lpszCmdLine, int nCmdShow);

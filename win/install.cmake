@@ -4,7 +4,7 @@
 # program's own rules.
 include(GNUInstallDirs)
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/../tallyvo.desktop
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/tallyvo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/icons/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
