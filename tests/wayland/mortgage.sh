@@ -38,7 +38,7 @@ trap cleanup EXIT
 # The program and its module, copied where the compositor's user can run
 # them wherever the build folder is.
 mkdir -p "$work/bin" "$work/home" "$work/config" "$work/runtime"
-cp "$prog" "$module" "$here/session.sh" "$here/atspi.py" "$work/bin/"
+cp "$prog" "$module" "$here/session.sh" "$here/atspi.py" "$here/../x11/mortgage-check.sh" "$work/bin/"
 chmod 700 "$work/runtime"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then

@@ -64,18 +64,5 @@ kill -0 "$pid" 2>/dev/null && die "F3 did not end the program"
 code=0
 wait "$pid" || code=$?
 
-fail=0
-want='mem1=360, 0.500000, 100000.000000, -599.550000, 0.000000'
-got=$(tr -d '\r' <"$ini" 2>/dev/null | grep '^mem1=' || true)
-if [ "$got" != "$want" ]; then
-  echo "wayland: the slot is wrong" >&2
-  echo "  want: $want" >&2
-  echo "  got:  $got" >&2
-  fail=1
-fi
-if [ "$code" -ne 0 ]; then
-  echo "wayland: the program ended with $code, not 0" >&2
-  fail=1
-fi
-[ "$fail" -eq 0 ] || exit 1
-echo "wayland: $got; exit code 0"
+. "$bin/mortgage-check.sh"
+mortgage_check wayland "$ini" "$code"
