@@ -16,7 +16,7 @@ die() {
   exit 1
 }
 
-for tool in dpkg-buildpackage dh lintian appstreamcli desktop-file-validate git; do
+for tool in dpkg-buildpackage dh lintian appstreamcli desktop-file-validate git xprop; do
   command -v "$tool" >/dev/null || die "$tool is missing (bash scripts/setup installs it)"
 done
 
@@ -99,6 +99,14 @@ grep -q "/tallyvo/libtallyvo-controls.so$" "$work/files" || die "the package has
   xs_start /usr/bin/tallyvo
   # Without its controls module the program would have said so in a box
   # before the dialog; the dialog's showing is the module's found.
+  # The desktop matches the window to the menu entry by its class, and shows
+  # the window's own icon.
+  wm_class=$(grep '^StartupWMClass=' /usr/share/applications/tallyvo.desktop | cut -d= -f2)
+  class=$(xprop -id "$XS_WIN" WM_CLASS)
+  grep -q "\"$wm_class\"\$" <<<"$class" ||
+    xs_die "the window's class is not the entry's StartupWMClass $wm_class: $class"
+  icons=$(xprop -id "$XS_WIN" _NET_WM_ICON)
+  grep -q 'Icon (' <<<"$icons" || xs_die "the window carries no icon"
   xs_quit
   [ "$XS_CODE" -eq 0 ] || xs_die "the installed program ended with $XS_CODE, not 0"
   echo "package: /usr/bin/tallyvo showed \"Corvanta\", F3 ended it with 0"
