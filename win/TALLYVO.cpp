@@ -1,9 +1,25 @@
-// TALLYVO: the program's main module. WinMain loads the custom controls,
-// creates the one modeless dialog, runs the message loop until the quit
-// message, and releases what it acquired, the dialog first.
+// TALLYVO: the program's main module. fpinit installs the math run-time's
+// report before WinMain. WinMain loads the custom controls, creates the one
+// modeless dialog, runs the message loop until the quit message, and
+// releases what it acquired, the dialog first.
+
+#include <cstring>
 
 #include "calcdlg.h"
+#include "tvm.h"
 #include "windows.h"
+
+static char progfile[260];  // the program file's name, without its folder
+
+static void fpreport(const char *text) { MessageBox(0, text, progfile, MB_ICONSTOP | MB_TASKMODAL); }
+
+void fpinit(HINSTANCE hInstance) {
+  char path[sizeof progfile];
+  GetModuleFileName(hInstance, path, sizeof path);
+  const char *slash = std::strrchr(path, '/');
+  std::strcpy(progfile, slash ? slash + 1 : path);
+  tvm_set_report(fpreport);
+}
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char *lpszCmdLine, int nCmdShow) {
   // Other copies may be running; the command line and the show command

@@ -14,6 +14,10 @@ BOOL CalcDlg(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 typedef void (*SCHEDPROC)(HWND hDlg);
 void setschedulewindow(SCHEDPROC open, SCHEDPROC follow);
 
+// The program's start-up before WinMain: installs the math run-time's report
+// of an overflow, a stop box captioned with the program file's name.
+void fpinit(HINSTANCE hInstance);
+
 // The program's entry point: runs the dialog until the quit message and
 // returns the exit code (0, or 1 when the dialog cannot be created).
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char *lpszCmdLine, int nCmdShow);

@@ -3,7 +3,7 @@
 // opposite to the cent, no cell longer than a dollar sign and the longest
 // written real, and one CSV line a row.
 // fuzz-sources: calc/schedule.cpp calc/convert.cpp calc/state.cpp tvm/tvm.cpp tvm/pow10.cpp
-// fuzz-includes: win
+// fuzz-includes: win/services
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // buffer, no undefined behaviour, and what a store promises: it takes, it
 // gives back the note it was given, and it changes no other key.
 //
-// fuzz-sources: settings/settings.cpp win/profile.cpp win/dialog.cpp win/memdlg.cpp
-// fuzz-sources: win/rcscript.cpp win/tallyvo.rc calc/calc.cpp calc/convert.cpp calc/state.cpp
+// fuzz-sources: settings/settings.cpp win/services/profile.cpp win/services/dialog.cpp win/services/memdlg.cpp
+// fuzz-sources: win/services/rcscript.cpp win/tallyvo.rc calc/calc.cpp calc/convert.cpp calc/state.cpp
 // fuzz-sources: tvm/tvm.cpp tvm/pow10.cpp
 // fuzz-options: -max_len=4096
 #include <fcntl.h>

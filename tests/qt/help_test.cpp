@@ -227,10 +227,24 @@ TEST(HelpTopics, EveryLinkLeadsToATopicAndEveryTopicCanBeReachedFromTheContents)
 
 // --- The icon -------------------------------------------------------------
 
-TEST(ProgramIcon, TheTitleBarIconIsTheCalculatorAt64By64) {
+// The compiled-in icon has a picture at every size a desktop asks for, so
+// neither the title bar nor the task switcher scales one up or down.
+TEST(ProgramIcon, TheTitleBarIconHasEveryThemeSize) {
   QIcon icon = program_icon();
   ASSERT_FALSE(icon.isNull());
-  EXPECT_TRUE(icon.availableSizes().contains(QSize(64, 64)));
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+    EXPECT_EQ(icon.pixmap(size).toImage().size(), QSize(size, size)) << size;
+  }
+}
+
+// The 64 x 64 picture is the program file's icon, pixel for pixel.
+TEST(ProgramIcon, The64By64PictureIsTheIconFilesPicture) {
+  const QDir here = QFileInfo(QStringLiteral(__FILE__)).dir();
+  QImage ico(here.filePath("../../win/tallyvo.ico"));
+  QImage png = program_icon().pixmap(64).toImage();
+  ASSERT_FALSE(ico.isNull());
+  EXPECT_EQ(ico.convertToFormat(QImage::Format_ARGB32), png.convertToFormat(QImage::Format_ARGB32));
 }
 
 // The resource script's CALCICON: one 64 x 64 image in 16 colours, a 4-bit

@@ -244,6 +244,7 @@ TEST_F(Startup, WithoutTheControlsModuleBothBoxesAndExitCodeOne) {
 
 TEST_F(Startup, ThePowerFunctionsOverflowIsAModalBoxNamedAfterTheProgram) {
   qttest::Boxes boxes;
+  fpinit(win::qt::kProgramInstance);  // as the program's start-up does
   int code = run({
       [] { click(105); },  // solve for Payment, through the power function
       [] {

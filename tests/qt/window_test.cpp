@@ -142,6 +142,18 @@ TEST_F(Window, IsAnOverlappedWindowWithCaptionSystemMenuAndMinimiseBoxOnly) {
   EXPECT_EQ(window()->height(), dlg_->client()->geometry().bottom() + 1);
 }
 
+// The title bar and the task switcher show the calculator, not a generic
+// window's icon: the desktop theme's picture of the program, or the same
+// picture compiled in.
+TEST_F(Window, CarriesTheProgramsIcon) {
+  const QIcon icon = window()->windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  for (int size : {16, 32, 64})
+    EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+              program_icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32))
+        << size;
+}
+
 TEST(WindowScale, TheTemplateKeepsItsProportionsAtAnyFontSize) {
   // The same template at 8 and at 16 points: every pixel measure follows
   // the font, so the larger dialog is the smaller one enlarged.

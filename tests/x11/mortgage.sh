@@ -32,24 +32,11 @@ xs_click 119  # Mem 1
 xs_wait_file '^mem1='
 xs_quit
 
-fail=0
-want='mem1=360, 0.500000, 100000.000000, -599.550000, 0.000000'
-got=$(tr -d '\r' <"$XS_INI" | grep '^mem1=' || true)
-if [ "$got" != "$want" ]; then
-  echo "mortgage: the slot is wrong" >&2
-  echo "  want: $want" >&2
-  echo "  got:  $got" >&2
-  fail=1
-fi
-if [ "$XS_CODE" -ne 0 ]; then
-  echo "mortgage: the program ended with $XS_CODE, not 0" >&2
-  fail=1
-fi
-if [ "$fail" -ne 0 ]; then
+. "$(dirname "$0")/mortgage-check.sh"
+if ! mortgage_check mortgage "$XS_INI" "$XS_CODE"; then
   echo "--- tallyvo.ini" >&2
   cat "$XS_INI" >&2
   echo "--- the program's output" >&2
   cat "$XS_WORK/program.log" >&2
   exit 1
 fi
-echo "mortgage: $got; exit code 0"

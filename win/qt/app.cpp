@@ -1,26 +1,26 @@
 // Start-up's side of the layer: the hooks through which the services reach
-// Qt (posted messages wake the loop, message boxes, help) and the power
-// function's overflow report.
+// Qt (posted messages wake the loop, message boxes, help), and the program
+// file's name.
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QWidget>
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "dialog.h"
 #include "helpwin.h"
 #include "loop.h"
 #include "qtwin.h"
-#include "tvm.h"
 
 namespace win::qt {
 
 namespace {
 
 std::function<void(const std::string &)> g_trace;
-std::string g_program;  // the program file's name, without its directory
 
 QMessageBox::Icon icon_of(UINT type) {
   switch (type & 0xF0) {
@@ -41,8 +41,6 @@ int message_box(HWND owner, const char *text, const char *caption, UINT type) {
   box.exec();
   return IDOK;
 }
-
-void overflow_report(const char *text) { MessageBox(0, text, g_program.c_str(), MB_ICONSTOP | MB_TASKMODAL); }
 
 }  // namespace
 
@@ -65,8 +63,18 @@ void install(QApplication &app) {
     show_help(command, data);
     return 1;
   });
-  g_program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
-  tvm_set_report(overflow_report);
+  // Every window carries the icon of the program's desktop entry: the
+  // theme's, as the desktop shows it, or the one compiled in.
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tallyvo"), program_icon()));
 }
 
 }  // namespace win::qt
+
+int GetModuleFileName(HINSTANCE, char *lpFilename, int nSize) {
+  if (!lpFilename || nSize <= 0) return 0;
+  const std::string path = QCoreApplication::applicationFilePath().toStdString();
+  const size_t n = std::min(path.size(), size_t(nSize) - 1);
+  std::memcpy(lpFilename, path.data(), n);
+  lpFilename[n] = '\0';
+  return int(n);
+}

@@ -123,5 +123,8 @@ QString help_topic() { return the_window ? the_window->topic() : QString(); }
 
 QIcon program_icon() {
   load_help_resources();
-  return QIcon(QStringLiteral(":/icons/tallyvo.png"));
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/tallyvo-%1.png").arg(size), QSize(size, size));
+  return icon;
 }

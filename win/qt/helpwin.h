@@ -24,5 +24,6 @@ QWidget *help_window();
 // the page the user followed a link to); empty when there is no window.
 QString help_topic();
 
-// The program's icon, 64 x 64, for the windows' title bars.
+// The program's icon at every size of the desktop's theme, 16 to 256 pixels,
+// for the windows' title bars.
 QIcon program_icon();

@@ -30,14 +30,16 @@ namespace win::qt {
 // The instance handle the program's WinMain is given.
 inline constexpr HINSTANCE kProgramInstance = 0x1000;
 
-// What start-up does before WinMain: routes the dialogs' keys into the
-// message loop, wakes the loop on posted messages, shows message boxes as
-// modal Qt boxes, opens help in the help window and reports the power
-// function's overflow in a box captioned with the program's file name.
+// What start-up does before the program runs: routes the dialogs' keys into
+// the message loop, wakes the loop on posted messages, shows message boxes as
+// modal Qt boxes, opens help in the help window and gives every window the
+// program's icon.
 void install(QApplication &app);
 
-// install, then WinMain; the exit code.
-int run(QApplication &app);
+// A program's start on this layer, as the system starts a program file:
+// Qt's application object (given no command line) for the desktop entry
+// "tallyvo", install, then `program`, whose result is the exit code.
+int start(int argc, char **argv, const std::function<int()> &program);
 
 // Called by GetMessage whenever nothing is queued and Qt has nothing
 // pending, before it waits: a scenario driver feeds its next input here.

@@ -170,6 +170,9 @@ typedef struct tagMSG {
 
 HINSTANCE LoadLibrary(const char *lpLibFileName);
 void FreeLibrary(HINSTANCE hLibModule);
+// The path of the program's file, as at most nSize - 1 characters and a NUL;
+// returns the count copied.
+int GetModuleFileName(HINSTANCE hModule, char *lpFilename, int nSize);
 HACCEL LoadAccelerators(HINSTANCE hInstance, const char *lpTableName);
 FARPROC MakeProcInstance(FARPROC lpProc, HINSTANCE hInstance);
 void FreeProcInstance(FARPROC lpProc);

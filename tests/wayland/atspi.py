@@ -1,0 +1,67 @@
+"""mortgage.sh's hands on the dialog, through the accessibility bus: waits
+until "Payment" is chosen, presses "ReCalc", reads the Payment field, and
+presses "Mem 1". Every wait is bounded."""
+import sys
+import time
+
+import pyatspi
+
+
+def find(node, role, name):
+    if node.getRoleName() == role and node.name == name:
+        return node
+    for child in node:
+        found = find(child, role, name)
+        if found:
+            return found
+    return None
+
+
+def dialog():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app and app.name == "tallyvo":
+            for window in app:
+                if window.name == "Corvanta":
+                    return window
+    return None
+
+
+def wait(what, test, seconds=10):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        result = test()
+        if result:
+            return result
+        time.sleep(0.05)
+    sys.exit("wayland: %s" % what)
+
+
+def press(button):
+    action = button.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == "Press":
+            action.doAction(i)
+            return
+    sys.exit("wayland: %s cannot be pressed" % button.name)
+
+
+def text(field):
+    return field.queryText().getText(0, -1)
+
+
+def main():
+    dlg = wait("the dialog is not on the accessibility bus", dialog)
+    radio = wait("no radio button Payment", lambda: find(dlg, "radio button", "Payment"))
+    wait("Payment was never chosen",
+         lambda: radio.getState().contains(pyatspi.STATE_CHECKED))
+    field = find(dlg, "text", "Payment")
+    future = find(dlg, "text", "Future Value")
+    # The last Tab left Future Value; its text is the calculator's own once read.
+    wait("Future Value was never read", lambda: text(future) == "$0.00")
+    press(find(dlg, "push button", "ReCalc"))
+    wait("the payment shows %r, not $-599.55" % text(field), lambda: text(field) == "$-599.55")
+    print("wayland: Payment shows %s" % text(field))
+    press(find(dlg, "push button", "Mem 1"))
+
+
+main()

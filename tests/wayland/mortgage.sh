@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The built program natively on Wayland, as a user drives it: a headless
+# sway of the test's own, the mortgage typed in with wtype and "Payment"
+# chosen with Alt+f and the arrows, "ReCalc" and "Mem 1" pressed through the
+# accessibility bus (sway headless has no pointer), the solved payment read
+# from its field and the stored slot from the settings file, F3 to quit.
+#   mortgage.sh PROGRAM MODULE SCREENSHOT
+# Skipped, saying why, only when the compositor cannot start. sway refuses
+# to run as root, so as root the compositor and the program run as nobody.
+set -euo pipefail
+prog=${1:?usage: mortgage.sh PROGRAM MODULE SCREENSHOT}
+module=${2:?usage: mortgage.sh PROGRAM MODULE SCREENSHOT}
+shot=${3:?usage: mortgage.sh PROGRAM MODULE SCREENSHOT}
+here=$(cd "$(dirname "$0")" && pwd)
+skip=77
+
+die() {
+  echo "wayland: $*" >&2
+  exit 1
+}
+
+for tool in sway swaymsg wtype grim dbus-run-session dbus-send; do
+  command -v "$tool" >/dev/null || die "$tool is missing (bash scripts/setup installs it)"
+done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || die "python3-pyatspi is missing (bash scripts/setup installs it)"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tallyvo-wayland-XXXXXX")
+sway_pid=
+cleanup() {
+  if [ -n "$sway_pid" ]; then
+    kill "$sway_pid" 2>/dev/null || true
+    wait "$sway_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The program and its module, copied where the compositor's user can run
+# them wherever the build folder is.
+mkdir -p "$work/bin" "$work/home" "$work/config" "$work/runtime"
+cp "$prog" "$module" "$here/session.sh" "$here/atspi.py" "$here/../x11/mortgage-check.sh" "$work/bin/"
+chmod 700 "$work/runtime"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 755 "$work"
+  chown nobody:nogroup "$work/home" "$work/config" "$work/runtime"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+# Nothing of the caller's session: the test's own runtime folder, settings
+# and bus.
+env=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+     XDG_CONFIG_HOME="$work/config" LANG=C.UTF-8)
+[ -n "${ASAN_OPTIONS:-}" ] && env+=(ASAN_OPTIONS="$ASAN_OPTIONS")
+[ -n "${UBSAN_OPTIONS:-}" ] && env+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
+
+cat >"$work/sway.conf" <<'CONF'
+xwayland disable
+output HEADLESS-1 resolution 1280x1024
+CONF
+"${as_user[@]}" "${env[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+sway_pid=$!
+socket=
+for _ in $(seq 200); do
+  socket=$(cd "$work/runtime" && ls sway-ipc.*.sock 2>/dev/null | head -n1) || true
+  [ -n "$socket" ] && ls "$work/runtime"/wayland-* >/dev/null 2>&1 && break
+  kill -0 "$sway_pid" 2>/dev/null || break
+  sleep 0.05
+done
+display=$(cd "$work/runtime" && ls wayland-* 2>/dev/null | grep -v lock | head -n1) || true
+if [ -z "$socket" ] || [ -z "$display" ] || ! kill -0 "$sway_pid" 2>/dev/null; then
+  echo "wayland: the compositor could not start, skipped; sway said:"
+  tail -n 15 "$work/sway.log"
+  exit $skip
+fi
+
+code=0
+"${as_user[@]}" "${env[@]}" WAYLAND_DISPLAY="$display" SWAYSOCK="$work/runtime/$socket" \
+  timeout 120 dbus-run-session -- bash "$work/bin/session.sh" "$work" || code=$?
+[ -f "$work/home/screenshot.png" ] && cp "$work/home/screenshot.png" "$shot"
+if [ "$code" -ne 0 ]; then
+  echo "--- the program's output" >&2
+  cat "$work/home/program.log" >&2 2>/dev/null || true
+  echo "--- tallyvo.ini" >&2
+  cat "$work/config/tallyvo.ini" >&2 2>/dev/null || true
+  exit 1
+fi

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The built program's own start-up installs the math run-time's report: a
+# rate solve over 3000 periods overflows the power function, and the report
+# comes up in a box captioned with the program file's name. Enter dismisses
+# it; F3 then ends the program with 0.
+#   overflow.sh PROGRAM DRIVER
+set -euo pipefail
+prog=${1:?usage: overflow.sh PROGRAM DRIVER}
+driver=${2:?usage: overflow.sh PROGRAM DRIVER}
+XS_NAME=overflow
+. "$(dirname "$0")/xsession.sh"
+
+xs_begin
+xs_layout "$driver" 103 117
+xs_start "$prog"
+
+xs_click 103  # Solve For: Rate
+xs_wait_file '^iopt=103$'
+# Term 3000, Present Value 100, Future Value -1.
+xdotool key alt+t
+xdotool type --delay 15 3000
+xdotool key Tab Tab
+xdotool type --delay 15 100
+xdotool key Tab Tab
+xdotool type --delay 15 -- -1
+xdotool key Tab
+sleep 0.3
+xs_click 117  # ReCalc
+
+caption=$(basename "$prog")
+box=$(timeout 30 xdotool search --sync --onlyvisible --name "^$caption\$" | head -n1) || true
+[ -n "$box" ] || { cat "$XS_WORK/program.log" >&2; xs_die "no box captioned \"$caption\" reported the overflow"; }
+timeout 10 xdotool windowfocus --sync "$box" || true
+xdotool key Return
+for _ in $(seq 200); do
+  xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 || break
+  sleep 0.05
+done
+timeout 10 xdotool windowfocus --sync "$XS_WIN" || xs_die "the dialog did not take the focus back"
+xs_quit
+[ "$XS_CODE" -eq 0 ] || xs_die "the program ended with $XS_CODE, not 0"
+echo "overflow: the report showed in a box captioned \"$caption\"; exit code 0"

@@ -1,0 +1,16 @@
+// The program file's start-up: the window system's, then the program's own,
+// then WinMain.
+
+#include "calcdlg.h"
+#include "qtwin.h"
+#include "schedwin.h"
+
+int main(int argc, char **argv) {
+  return win::qt::start(argc, argv, [] {
+    schedwin::install();
+    fpinit(win::qt::kProgramInstance);
+    // No previous instance matters, no command line is read and the dialog
+    // shows by its own style.
+    return WinMain(win::qt::kProgramInstance, 0, "", 1);
+  });
+}
