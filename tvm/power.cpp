@@ -105,12 +105,13 @@ struct sig128 {
 
 // The top 128 bits of w3:w2:w1:w0 (at least 2^254): *carry is 1 when it
 // reached 2^255 (else the bits are taken one place lower), *lossy whether
-// any bit was dropped. Without branches: the carry is as likely as not.
+// any bit was dropped. Chosen by conditional moves, not branches: the carry
+// is as likely as not.
 static inline sig128 top128(uint64_t w3, uint64_t w2, uint64_t w1, uint64_t w0, int *carry, bool *lossy) {
-  int c = (int)(w3 >> 63), s = 1 - c;
-  *carry = c;
-  *lossy = ((w1 << s) | w0) != 0;
-  return {(w3 << s) | (w2 >> 63 >> c), (w2 << s) | (w1 >> 63 >> c)};
+  uint64_t c = w3 >> 63;
+  *carry = (int)c;
+  *lossy = ((c ? w1 : w1 << 1) | w0) != 0;
+  return {c ? w3 : (w3 << 1) | (w2 >> 63), c ? w2 : (w2 << 1) | (w1 >> 63)};
 }
 
 static inline sig128 mul128(sig128 a, sig128 b, int *carry, bool *lossy) {
@@ -141,9 +142,10 @@ static inline sig128 top_fast(u128 hh, uint64_t x1, uint64_t x2, int *carry) {
   hi += lo < x1;
   lo += x2;
   hi += lo < x2;  // no carry out: the sum is below 2^128
-  uint64_t c = hi >> 63, dbl = c - 1;  // doubled when the top bit is clear, without a branch
+  uint64_t c = hi >> 63;
   *carry = (int)c;
-  return {hi + (hi & dbl) + ((lo & dbl) >> 63), lo + (lo & dbl)};
+  uint64_t hi2 = (hi << 1) | (lo >> 63), lo2 = lo << 1;
+  return {c ? hi : hi2, c ? lo : lo2};  // conditional moves
 }
 
 static inline sig128 mul_fast(sig128 a, sig128 b, int *carry) {
