@@ -15,26 +15,18 @@ namespace {
 long double money(double typed) { return sigfig((long double)typed, 2); }
 long double pct(double typed) { return sigfig((long double)typed, 4) / 100; }
 
-// (1 + 8%/12)^n, the monthly factor of a mortgage.
-void BM_tvm_powl(benchmark::State &state) {
+// (1 + 8%/12)^n, the monthly factor of a mortgage: our power and the C
+// library's.
+void BM_power(benchmark::State &state, long double (*power)(long double, long double)) {
   long double x = 1 + 8.0L / 1200, n = (long double)state.range(0);
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
     benchmark::DoNotOptimize(n);
-    benchmark::DoNotOptimize(tvm_powl(x, n));
+    benchmark::DoNotOptimize(power(x, n));
   }
 }
-BENCHMARK(BM_tvm_powl)->Arg(12)->Arg(360)->Arg(32767)->Arg(-360);
-
-void BM_libc_powl(benchmark::State &state) {
-  long double x = 1 + 8.0L / 1200, n = (long double)state.range(0);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(x);
-    benchmark::DoNotOptimize(n);
-    benchmark::DoNotOptimize(powl(x, n));
-  }
-}
-BENCHMARK(BM_libc_powl)->Arg(12)->Arg(360)->Arg(32767)->Arg(-360);
+BENCHMARK_CAPTURE(BM_power, tvm_powl, tvm_powl)->Arg(12)->Arg(360)->Arg(32767)->Arg(-360);
+BENCHMARK_CAPTURE(BM_power, libc_powl, powl)->Arg(12)->Arg(360)->Arg(32767)->Arg(-360);
 
 // 32767 periods of compounding; counters give the time per period.
 void BM_FVAL_32767(benchmark::State &state) {
