@@ -3,9 +3,10 @@
 // A whole power is formed by repeated squaring on 128-bit integer
 // significands, keeping a bound of how far the product may lie below the
 // exact power. When the bound cannot tell which way the power rounds to 64
-// bits (it lies within about n * 2^-126 of a midpoint between two extended
-// values), the exact power is formed in big integers and compared with that
-// midpoint. So every whole power is the extended value nearest x^n, ties to
+// bits (the bound grows to about 2n units of 2^-127, 8n for a negative n:
+// about one call in 10^13 at the longest term), the exact power is formed
+// in big integers and compared with the midpoint between the two extended
+// values. So every whole power is the extended value nearest x^n, ties to
 // even, and its bits depend on nothing but x and n: only ext_unpack and
 // ext_pack know how an extended value is held.
 #include <cerrno>
@@ -241,7 +242,7 @@ static int round_dir(u128 a, uint64_t u, int k) {
   bool odd = drop < 128 && ((a >> drop) & 1);
   if (u == 0) return low > half || (low == half && odd);
   if (low > half) return 1;
-  if (low == half) return odd ? 1 : -1;  // a tie goes up to the odd neighbour too
+  if (low == half) return odd ? 1 : -1;  // from an odd neighbour a tie goes up too
   return low + 2 * (u128)u <= half ? 0 : -1;
 }
 
@@ -315,7 +316,7 @@ static inline int round_dir64(u128 a, uint64_t u) {
   bool odd = (a >> 64) & 1;
   if (u == 0) return low > half || (low == half && odd);
   if (low > half) return 1;
-  if (low == half) return odd ? 1 : -1;
+  if (low == half) return odd ? 1 : -1;  // from an odd neighbour a tie goes up too
   return low + 2 * u <= half ? 0 : -1;  // u is far below 2^62
 }
 
