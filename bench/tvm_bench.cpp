@@ -1,7 +1,11 @@
 // The solvers at their longest: every single solve should take well under a
-// millisecond, the mortgage rate under 15 us, and the period-stepping solvers
-// a few nanoseconds per period (FVAL 5 ns, LTERM 7 ns).
+// millisecond (the rate at the top of the scan over 2000 periods at most
+// 250 us), the mortgage rate under 15 us, and the period-stepping solvers a
+// few nanoseconds per period (FVAL 5 ns, LTERM 7 ns). The power itself at
+// most 120 ns a call for any term, the C library's powl beside it.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "tvm.h"
 
@@ -10,6 +14,19 @@ namespace {
 // Typed values as the calculator holds them.
 long double money(double typed) { return sigfig((long double)typed, 2); }
 long double pct(double typed) { return sigfig((long double)typed, 4) / 100; }
+
+// (1 + 8%/12)^n, the monthly factor of a mortgage: our power and the C
+// library's.
+void BM_power(benchmark::State &state, long double (*power)(long double, long double)) {
+  long double x = 1 + 8.0L / 1200, n = (long double)state.range(0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(power(x, n));
+  }
+}
+BENCHMARK_CAPTURE(BM_power, tvm_powl, tvm_powl)->Arg(12)->Arg(360)->Arg(32767)->Arg(-360);
+BENCHMARK_CAPTURE(BM_power, libc_powl, powl)->Arg(12)->Arg(360)->Arg(32767)->Arg(-360);
 
 // 32767 periods of compounding; counters give the time per period.
 void BM_FVAL_32767(benchmark::State &state) {

@@ -28,23 +28,10 @@ void tvm_set_report(tvm_report_fn fn) { report_fn = fn ? fn : default_report; }
 void tvm_arm_report(void) { report_armed = true; }
 
 // Shows the overflow report unless it was already shown since the last arming.
-static void report_overflow(void) {
+void report_overflow(void) {
   if (!report_armed) return;
   report_armed = false;
   report_fn("powl: OVERFLOW error");
-}
-
-long double tvm_powl(long double x, long double y) {
-  errno = 0;
-  long double r = powl(x, y);
-  bool finite_args = std::isfinite(x) && std::isfinite(y) && x != 0;
-  if (finite_args && (std::isinf(r) || (errno == ERANGE && fabsl(r) > 1))) {
-    report_overflow();
-    return std::signbit(r) ? -LDBL_MAX : LDBL_MAX;
-  }
-  // Results below the normal range (powl hands back subnormals) are zero.
-  if (r != 0 && fabsl(r) < LDBL_MIN) return 0.0L;
-  return r;
 }
 
 long double tvm_floorl(long double x) { return floorl(x); }
