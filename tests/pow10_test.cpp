@@ -9,12 +9,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "tvm.h"
 
 namespace {
 
 bool samebits(xreal a, xreal b) { return memcmp(&a, &b, 10) == 0; }
+
+// The sign and exponent, then the significand, in hexadecimal.
+std::string hexbits(xreal x) {
+  uint64_t sig;
+  uint16_t se;
+  memcpy(&sig, &x, 8);
+  memcpy(&se, (const char *)&x + 8, 2);
+  char t[32];
+  snprintf(t, sizeof t, "%04x:%016llx", se, (unsigned long long)sig);
+  return t;
+}
 
 TEST(Pow10, NearestToEveryPowerOfTheRange) {
   int wrong = 0;
@@ -23,7 +35,7 @@ TEST(Pow10, NearestToEveryPowerOfTheRange) {
     snprintf(text, sizeof text, "1e%d", k);
     xreal want = strtold(text, nullptr);
     xreal got = tvm_pow10l(k);
-    if (!samebits(got, want) && ++wrong <= 10) ADD_FAILURE() << "10^" << k << ": got " << got << ", want " << want;
+    if (!samebits(got, want) && ++wrong <= 10) ADD_FAILURE() << "10^" << k << ": got " << hexbits(got) << ", want " << hexbits(want);
   }
   EXPECT_EQ(wrong, 0);
 }
