@@ -28,25 +28,10 @@ void tvm_set_report(tvm_report_fn fn) { report_fn = fn ? fn : default_report; }
 void tvm_arm_report(void) { report_armed = true; }
 
 // Shows the overflow report unless it was already shown since the last arming.
-static void report_overflow(void) {
+void report_overflow(void) {
   if (!report_armed) return;
   report_armed = false;
   report_fn("powl: OVERFLOW error");
-}
-
-xreal tvm_powl(xreal x, xreal y) {
-  errno = 0;
-  // Where long double is wider than extended, the library's power is
-  // rounded once more to extended.
-  xreal r = (xreal)powl((long double)x, (long double)y);
-  bool finite_args = xisfinite(x) && xisfinite(y) && x != 0;
-  if (finite_args && (xisinf(r) || (errno == ERANGE && xfabs(r) > 1))) {
-    report_overflow();
-    return xsignbit(r) ? -XREAL_MAX : XREAL_MAX;
-  }
-  // Results below the normal range (powl hands back subnormals) are zero.
-  if (r != 0 && xfabs(r) < XREAL_MIN) return 0.0L;
-  return r;
 }
 
 xreal tvm_floorl(xreal x) { return xfloor(x); }

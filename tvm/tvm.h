@@ -30,11 +30,16 @@ int16_t LTERM(xreal rate, xreal pv, xreal pmt, xreal fv, int16_t nmax);
 
 // --- The run-time functions the solvers rely on ---------------------------
 
-// x^y as exactly as extended precision allows. Overflow reports
+// x^y as exactly as extended precision allows: for a whole y up to 32768
+// in magnitude and a finite nonzero x, the extended value nearest x^y, ties
+// to even; otherwise the C library's powl. Overflow reports
 // "powl: OVERFLOW error" (once until re-armed) and gives the largest finite
 // extended value, negated for a negative result; a result below the smallest
 // normal extended value gives +0 silently.
 xreal tvm_powl(xreal x, xreal y);
+// How many whole powers so far could not be rounded from the 128-bit
+// product and its error bound, and were settled by the exact power.
+long tvm_powl_fallbacks(void);
 // The largest whole number not above x.
 xreal tvm_floorl(xreal x);
 // 10^k, correctly rounded to extended (ties to even); exact up to 10^27,
