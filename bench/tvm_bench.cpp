@@ -1,7 +1,11 @@
 // The solvers at their longest: every single solve should take well under a
-// millisecond, the mortgage rate under 15 us, and the period-stepping solvers
-// a few nanoseconds per period (FVAL 5 ns, LTERM 7 ns).
+// millisecond (the rate at the top of the scan over 2000 periods at most
+// 250 us), the mortgage rate under 15 us, and the period-stepping solvers a
+// few nanoseconds per period (FVAL 5 ns, LTERM 7 ns). The power itself at
+// most 120 ns a call for any term, the C library's powl beside it.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "tvm.h"
 
@@ -10,6 +14,27 @@ namespace {
 // Typed values as the calculator holds them.
 xreal money(double typed) { return sigfig((xreal)typed, 2); }
 xreal pct(double typed) { return sigfig((xreal)typed, 4) / 100; }
+
+// (1 + 8%/12)^n, the monthly factor of a mortgage.
+void BM_tvm_powl(benchmark::State &state) {
+  xreal x = 1 + (xreal)8 / 1200, n = (xreal)state.range(0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(tvm_powl(x, n));
+  }
+}
+BENCHMARK(BM_tvm_powl)->Arg(12)->Arg(360)->Arg(32767)->Arg(-360);
+
+void BM_libc_powl(benchmark::State &state) {
+  long double x = (long double)(1 + (xreal)8 / 1200), n = (long double)state.range(0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(powl(x, n));
+  }
+}
+BENCHMARK(BM_libc_powl)->Arg(12)->Arg(360)->Arg(32767)->Arg(-360);
 
 // 32767 periods of compounding; counters give the time per period.
 void BM_FVAL_32767(benchmark::State &state) {

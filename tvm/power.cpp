@@ -45,29 +45,38 @@ struct ext_parts {
   uint64_t sig;
 };
 
-// Takes x apart: false for a zero, an infinity, a NaN and the encodings
-// that the x87 refuses as operands. A subnormal comes back normalised, its
-// exp below EXT_EMIN. The x87 format: bytes 0-7 hold the significand with
-// its explicit integer bit, bytes 8-9 the sign and the exponent biased by
-// 16383 (0 for zeros and subnormals, 32767 for infinities and NaNs).
-static bool ext_unpack(xreal x, ext_parts *p) {
-  uint64_t sig;
-  uint16_t se;
-  std::memcpy(&sig, &x, 8);
-  std::memcpy(&se, (const unsigned char *)&x + 8, 2);
+enum ext_kind { EXT_ZERO, EXT_FINITE, EXT_OTHER };
+
+// Takes x apart; EXT_OTHER for an infinity, a NaN and the encodings that
+// the x87 refuses as operands. A subnormal comes back normalised, its exp
+// below EXT_EMIN. The x87 format: bytes 0-7 hold the significand with its
+// explicit integer bit, bytes 8-9 the sign and the exponent biased by 16383
+// (0 for zeros and subnormals, 32767 for infinities and NaNs), bytes 10-15
+// padding.
+static ext_kind ext_unpack(xreal x, ext_parts *p) {
+#ifdef XREAL_HARDWARE
+  u128 bits;  // in one piece: two loads would wait for the x87's store
+  std::memcpy(&bits, &x, 16);
+  uint64_t sig = (uint64_t)bits;
+  uint16_t se = (uint16_t)(bits >> 64);
+#else
+  uint64_t sig = x.sig;
+  uint16_t se = x.se;
+#endif
   int biased = se & 0x7fff;
   p->neg = se >> 15;
-  if (biased == 0x7fff || sig == 0) return false;
+  if (biased == 0x7fff) return EXT_OTHER;
+  if (sig == 0) return biased == 0 ? EXT_ZERO : EXT_OTHER;  // or a pseudo-zero
   if (biased == 0) {  // subnormal, or a pseudo-denormal with the integer bit set
     int lz = __builtin_clzll(sig);
     p->sig = sig << lz;
     p->exp = EXT_EMIN - lz;
-    return true;
+    return EXT_FINITE;
   }
-  if (!(sig >> 63)) return false;  // an unnormal
+  if (!(sig >> 63)) return EXT_OTHER;  // an unnormal
   p->sig = sig;
   p->exp = biased - 16383;
-  return true;
+  return EXT_FINITE;
 }
 
 // The extended value (-1)^neg * sig * 2^(exp - 63); sig is 0 for a zero or
@@ -86,47 +95,74 @@ static xreal ext_pack(bool neg, int64_t exp, uint64_t sig) {
   } else {
     sig >>= EXT_EMIN - exp;
   }
-  xreal r = 0;  // the bytes past the ten stay 0
-  std::memcpy(&r, &sig, 8);
-  std::memcpy((unsigned char *)&r + 8, &se, 2);
+#ifdef XREAL_HARDWARE
+  u128 bits = ((u128)se << 64) | sig;  // stored in one piece, for the x87 to load
+  long double r;
+  std::memcpy(&r, &bits, 16);
   return r;
+#else
+  return xsoft::bits(se, sig);
+#endif
 }
 
 // --- Products of significands ----------------------------------------------
 
-// The top 128 bits of a * b, a and b with their top bits set; *carry is 1
-// when the product reached 2^255 (else it is shifted up one place), *lossy
-// whether any bit was dropped.
-static inline u128 mul128(u128 a, u128 b, int *carry, bool *lossy) {
-  uint64_t a0 = (uint64_t)a, a1 = (uint64_t)(a >> 64);
-  uint64_t b0 = (uint64_t)b, b1 = (uint64_t)(b >> 64);
-  u128 p00 = (u128)a0 * b0, p01 = (u128)a0 * b1, p10 = (u128)a1 * b0, p11 = (u128)a1 * b1;
-  u128 mid = (p00 >> 64) + (uint64_t)p01 + (uint64_t)p10;
-  uint64_t lo0 = (uint64_t)p00, lo1 = (uint64_t)mid;
-  u128 hi = p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64);
-  if (hi >> 127) {
-    *carry = 1;
-    *lossy = (lo0 | lo1) != 0;
-    return hi;
-  }
-  *carry = 0;
-  *lossy = (lo0 | (lo1 << 1)) != 0;
-  return (hi << 1) | (lo1 >> 63);
+// A 128-bit significand in two halves, the top bit of hi set.
+struct sig128 {
+  uint64_t hi, lo;
+};
+
+// The top 128 bits of w3:w2:w1:w0 (at least 2^254): *carry is 1 when it
+// reached 2^255 (else the bits are taken one place lower), *lossy whether
+// any bit was dropped. Without branches: the carry is as likely as not.
+static inline sig128 top128(uint64_t w3, uint64_t w2, uint64_t w1, uint64_t w0, int *carry, bool *lossy) {
+  int c = (int)(w3 >> 63), s = 1 - c;
+  *carry = c;
+  *lossy = ((w1 << s) | w0) != 0;
+  return {(w3 << s) | (w2 >> 63 >> c), (w2 << s) | (w1 >> 63 >> c)};
 }
 
-// The top 128 bits of a * m, both with their top bits set; as mul128.
-static inline u128 mul64(u128 a, uint64_t m, int *carry, bool *lossy) {
-  u128 p0 = (u128)(uint64_t)a * m;
-  u128 hi = (u128)(uint64_t)(a >> 64) * m + (p0 >> 64);
-  uint64_t lo = (uint64_t)p0;
-  if (hi >> 127) {
-    *carry = 1;
-    *lossy = lo != 0;
-    return hi;
-  }
-  *carry = 0;
-  *lossy = (lo << 1) != 0;
-  return (hi << 1) | (lo >> 63);
+static inline sig128 mul128(sig128 a, sig128 b, int *carry, bool *lossy) {
+  u128 p00 = (u128)a.lo * b.lo, p01 = (u128)a.lo * b.hi, p10 = (u128)a.hi * b.lo, p11 = (u128)a.hi * b.hi;
+  u128 t1 = (p00 >> 64) + (uint64_t)p01 + (uint64_t)p10;
+  u128 t2 = (t1 >> 64) + (p01 >> 64) + (p10 >> 64) + (uint64_t)p11;
+  return top128((uint64_t)(p11 >> 64) + (uint64_t)(t2 >> 64), (uint64_t)t2, (uint64_t)t1, (uint64_t)p00, carry,
+                lossy);
+}
+
+static inline sig128 sqr128(sig128 a, int *carry, bool *lossy) {
+  u128 p00 = (u128)a.lo * a.lo, p01 = (u128)a.lo * a.hi, p11 = (u128)a.hi * a.hi;
+  u128 t1 = (p00 >> 64) + 2 * (u128)(uint64_t)p01;
+  u128 t2 = (t1 >> 64) + 2 * (p01 >> 64) + (uint64_t)p11;
+  return top128((uint64_t)(p11 >> 64) + (uint64_t)(t2 >> 64), (uint64_t)t2, (uint64_t)t1, (uint64_t)p00, carry,
+                lossy);
+}
+
+// The same products without their low partial products, once the product
+// is no longer exact: the top 128 bits to within 6 units of their last
+// place, below, which the bound takes in. hh + x1 + x2, the product of the
+// high halves and the high halves of the cross products, normalised as by
+// top128; in 64-bit halves, which GCC keeps in registers where it spills
+// __int128s.
+static inline sig128 top_fast(u128 hh, uint64_t x1, uint64_t x2, int *carry) {
+  uint64_t hi = (uint64_t)(hh >> 64), lo = (uint64_t)hh;
+  lo += x1;
+  hi += lo < x1;
+  lo += x2;
+  hi += lo < x2;  // no carry out: the sum is below 2^128
+  uint64_t c = hi >> 63, dbl = c - 1;  // doubled when the top bit is clear, without a branch
+  *carry = (int)c;
+  return {hi + (hi & dbl) + ((lo & dbl) >> 63), lo + (lo & dbl)};
+}
+
+static inline sig128 mul_fast(sig128 a, sig128 b, int *carry) {
+  return top_fast((u128)a.hi * b.hi, (uint64_t)(((u128)a.hi * b.lo) >> 64),
+                  (uint64_t)(((u128)a.lo * b.hi) >> 64), carry);
+}
+
+static inline sig128 sqr_fast(sig128 a, int *carry) {
+  uint64_t x = (uint64_t)(((u128)a.hi * a.lo) >> 64);
+  return top_fast((u128)a.hi * a.hi + ((u128)(x >> 63) << 64), x << 1, 0, carry);  // plus 2x
 }
 
 // --- The exact check -------------------------------------------------------
@@ -190,7 +226,8 @@ static big big_pow(uint64_t m, uint32_t n) {
 }
 
 // The sign of |x|^n - (or |x|^-n - when recip) the midpoint mid * 2^mid_exp.
-static int exact_cmp(const ext_parts &x, uint32_t n, bool recip, u128 mid, int64_t mid_exp) {
+// Out of line: it is hardly ever needed.
+__attribute__((noinline, cold)) static int exact_cmp(const ext_parts &x, uint32_t n, bool recip, u128 mid, int64_t mid_exp) {
   int tz = __builtin_ctzll(x.sig);
   big odd = big_pow(x.sig >> tz, n);       // |x|^n = odd * 2^(n * scale)
   int64_t scale = (int64_t)n * (x.exp - 63 + tz);
@@ -215,15 +252,88 @@ static int round_dir(u128 a, uint64_t u, int k) {
   return low + 2 * (u128)u <= half ? 0 : -1;
 }
 
+// The product |x|^n (or |x|^-n when recip) for n > 0 and x not a power of
+// two: *a * 2^(*ea - 127), *a with its top bit set, at most a factor
+// (1 + *u * 2^-127) below the exact power; *u is 0 only when it is exact.
+static void power_product(const ext_parts &x, uint32_t n, bool recip, u128 *a, int64_t *ea, uint64_t *u) {
+  // The base: x itself, or its reciprocal as floor(2^191 / sig), a little low.
+  sig128 base;
+  int64_t eb;
+  uint64_t ub;
+  if (recip) {
+    u128 r = ((u128)1 << 127) % x.sig;
+    base = {(uint64_t)(((u128)1 << 127) / x.sig), (uint64_t)((r << 64) / x.sig)};
+    eb = -x.exp - 1;
+    ub = 1;
+  } else {
+    base = {x.sig, 0};
+    eb = x.exp;
+    ub = 0;
+  }
+  // From the lowest bit of n up: the squares base^(2^i) in sq, the product
+  // of those that n's bits select in p (from 1). The two chains of products
+  // do not wait for each other.
+  sig128 sq = base, p = {UINT64_C(1) << 63, 0};
+  int64_t es = eb, ep = 0;
+  uint64_t us = ub, up = 0;
+  int carry;
+  bool lossy;
+  // While both are exact, with the products that tell whether a bit is lost.
+  bool one = true;  // p is still 1
+  while (n && !us && !up) {
+    if (n & 1) {
+      if (one) {
+        p = sq;
+        ep = es;
+        one = false;
+      } else {
+        p = mul128(p, sq, &carry, &lossy);
+        ep += es + carry;
+        up = lossy;  // within one unit
+      }
+    }
+    n >>= 1;
+    if (!n) break;
+    sq = sqr128(sq, &carry, &lossy);
+    es = 2 * es + carry;
+    us = lossy;
+  }
+  while (n) {
+    if (n & 1) {
+      p = mul_fast(p, sq, &carry);
+      ep += es + carry;
+      // (1 + u e)(1 + v e)(1 + 6e) <= 1 + (u + v + 7) e, e = 2^-127
+      up = up + us + 7;
+    }
+    n >>= 1;
+    if (!n) break;
+    sq = sqr_fast(sq, &carry);
+    es = 2 * es + carry;
+    us = 2 * us + 7;  // (1 + u e)^2 (1 + 6e) <= 1 + (2u + 7) e
+  }
+  *a = ((u128)p.hi << 64) | p.lo;
+  *ea = ep;
+  *u = up;
+}
+
+// round_dir for k = 64, in 64-bit halves.
+static inline int round_dir64(u128 a, uint64_t u) {
+  uint64_t low = (uint64_t)a, half = UINT64_C(1) << 63;
+  bool odd = (a >> 64) & 1;
+  if (u == 0) return low > half || (low == half && odd);
+  if (low > half) return 1;
+  if (low == half) return odd ? 1 : -1;
+  return low + 2 * u <= half ? 0 : -1;  // u is far below 2^62
+}
+
 // x^n for finite nonzero x and 0 < |n| <= WHOLE_MAX, rounded to nearest,
-// ties to even; an infinity when it overflows.
-static xreal whole_power(const ext_parts &x, int32_t n) {
+// ties to even, as the parts that ext_pack takes: r->exp above EXT_EMAX
+// when it overflows, below EXT_EMIN for a subnormal, r->sig 0 for a zero.
+static void whole_power(const ext_parts &x, int32_t n, ext_parts *r) {
   bool recip = n < 0;
   uint32_t mag = (uint32_t)(recip ? -(int64_t)n : n);
-  bool neg = x.neg && (mag & 1);
+  r->neg = x.neg && (mag & 1);
 
-  // The product so far: a * 2^(ea - 127), a with its top bit set, at most
-  // a factor (1 + u * 2^-127) below the exact power.
   u128 a;
   int64_t ea;
   uint64_t u;
@@ -232,42 +342,15 @@ static xreal whole_power(const ext_parts &x, int32_t n) {
     ea = x.exp * n;
     u = 0;
   } else {
-    // The base: x itself, or its reciprocal as floor(2^191 / sig), a little low.
-    u128 base;
-    int64_t eb;
-    uint64_t ub;
-    if (recip) {
-      u128 r = ((u128)1 << 127) % x.sig;
-      base = ((((u128)1 << 127) / x.sig) << 64) | (uint64_t)((r << 64) / x.sig);
-      eb = -x.exp - 1;
-      ub = 1;
-    } else {
-      base = (u128)x.sig << 64;
-      eb = x.exp;
-      ub = 0;
-    }
-    a = base;
-    ea = eb;
-    u = ub;
-    int carry;
-    bool lossy;
-    for (int bit = 31 - __builtin_clz(mag) - 1; bit >= 0; --bit) {
-      a = mul128(a, a, &carry, &lossy);
-      ea = 2 * ea + carry;
-      // (1 + u e)^2 (1 + e) <= 1 + (2u + 2) e, e = 2^-127
-      if (u || lossy) u = 2 * u + 2;
-      if ((mag >> bit) & 1) {
-        a = recip ? mul128(a, base, &carry, &lossy) : mul64(a, x.sig, &carry, &lossy);
-        ea += eb + carry;
-        if (u || ub || lossy) u = u + ub + 2;
-      }
-    }
+    power_product(x, mag, recip, &a, &ea, &u);
   }
 
   // Round to the 64 bits of a normal value, or the fewer a subnormal keeps.
   int k = ea >= EXT_EMIN ? 64 : (int)(64 - (EXT_EMIN - ea));
-  if (k < 0) return ext_pack(neg, 0, 0);  // below half the smallest subnormal
-  int dir = round_dir(a, u, k);
+  r->exp = ea;
+  r->sig = 0;
+  if (k < 0) return;  // below half the smallest subnormal
+  int dir = k == 64 ? round_dir64(a, u) : round_dir(a, u, k);
   u128 kept = k ? a >> (128 - k) : 0;
   if (dir < 0) {
     ++fallbacks;
@@ -275,35 +358,53 @@ static xreal whole_power(const ext_parts &x, int32_t n) {
     dir = c > 0 || (c == 0 && (kept & 1));
   }
   kept += dir;
-  if (kept >> k) return ext_pack(neg, ea + 1, UINT64_C(1) << 63);  // up to the next power of two
-  if (kept == 0) return ext_pack(neg, 0, 0);
-  return ext_pack(neg, ea, (uint64_t)(kept << (64 - k)));
+  if (kept >> k) {  // up to the next power of two
+    r->exp = ea + 1;
+    r->sig = UINT64_C(1) << 63;
+  } else if (kept) {
+    r->sig = (uint64_t)(kept << (64 - k));
+  }
+}
+
+// Whether y (finite, not 0) is a whole number up to WHOLE_MAX in magnitude,
+// and which.
+static bool whole_exponent(const ext_parts &y, int32_t *n) {
+  if (y.exp < 0 || y.exp > 15) return false;
+  if (y.sig << (y.exp + 1)) return false;  // a fraction
+  uint64_t mag = y.sig >> (63 - y.exp);
+  if (mag > WHOLE_MAX) return false;
+  *n = y.neg ? -(int32_t)mag : (int32_t)mag;
+  return true;
 }
 
 // --- The power function ----------------------------------------------------
 
 xreal tvm_powl(xreal x, xreal y) {
-  ext_parts p;
-  xreal r;
-  bool overflow;
-  bool whole = y >= -WHOLE_MAX && y <= WHOLE_MAX && (int32_t)y == y && ext_unpack(x, &p);
-  if (whole) {
-    if (y == 0) return 1.0L;
-    r = whole_power(p, (int32_t)y);
-    overflow = xisinf(r);
-  } else {
-    errno = 0;
-    // Where long double is wider than extended, the library's power is
-    // rounded once more to extended.
-    r = (xreal)powl((long double)x, (long double)y);
-    bool finite_args = xisfinite(x) && xisfinite(y) && x != 0;
-    overflow = finite_args && (xisinf(r) || (errno == ERANGE && xfabs(r) > 1));
+  ext_parts px, py;
+  ext_kind kx = ext_unpack(x, &px), ky = ext_unpack(y, &py);
+  if (ky == EXT_ZERO) return 1.0L;  // for every x, a NaN too
+  int32_t n;
+  if (kx == EXT_FINITE && ky == EXT_FINITE && whole_exponent(py, &n)) {
+    ext_parts r;
+    whole_power(px, n, &r);
+    if (r.exp > EXT_EMAX) {
+      report_overflow();
+      return r.neg ? -XREAL_MAX : XREAL_MAX;
+    }
+    if (r.sig == 0 || r.exp < EXT_EMIN) return 0.0L;  // below the normal range: +0
+    return ext_pack(r.neg, r.exp, r.sig);
   }
-  if (overflow) {
+
+  errno = 0;
+  // Where long double is wider than extended, the library's power is
+  // rounded once more to extended.
+  xreal r = (xreal)powl((long double)x, (long double)y);
+  bool finite_args = xisfinite(x) && xisfinite(y) && x != 0;
+  if (finite_args && (xisinf(r) || (errno == ERANGE && xfabs(r) > 1))) {
     report_overflow();
     return xsignbit(r) ? -XREAL_MAX : XREAL_MAX;
   }
-  // Results below the normal range are +0 (the library's own zeros stay).
-  if ((whole || r != 0) && xfabs(r) < XREAL_MIN) return 0.0L;
+  // Results below the normal range (powl hands back subnormals) are zero.
+  if (r != 0 && xfabs(r) < XREAL_MIN) return 0.0L;
   return r;
 }
