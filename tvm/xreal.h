@@ -24,7 +24,9 @@ inline constexpr xreal XREAL_EPSILON = LDBL_EPSILON;       // 2^-63, the spacing
 inline constexpr xreal XREAL_INF = __builtin_huge_vall();
 inline constexpr xreal XREAL_NAN = __builtin_nanl("");     // the positive quiet NaN
 
-inline xreal xfabs(xreal x) { return __builtin_fabsl(x); }
+// A macro, so that the solvers' loops compile to the very code fabsl gave
+// them (an inline function moves the x87 stack about).
+#define xfabs(x) __builtin_fabsl(x)
 inline xreal xfloor(xreal x) { return __builtin_floorl(x); }
 inline xreal xldexp(xreal x, int e) { return __builtin_ldexpl(x, e); }
 inline int xilogb(xreal x) { return __builtin_ilogbl(x); }
