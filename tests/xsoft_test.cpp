@@ -159,64 +159,54 @@ struct Faults {
   void add(const std::string &what) {
     if (++count <= 10) ADD_FAILURE() << what;
   }
+  // The software's result against the x87's; what() names the operation,
+  // only when they differ.
+  template <class What>
+  void same(xsoft soft, hard hw, What what) {
+    if (!samebits(soft, fromhard(hw))) add(what() + ": " + hex(soft) + ", the x87 " + hex(fromhard(hw)));
+  }
 };
 
-TEST(XsoftAgainstX87, ArithmeticAndComparisons) {
-  Operands gen(1);
+// ROUNDS rounds of operands drawn from the seed; none may find a fault.
+template <class Round>
+void rounds(uint64_t seed, Round round) {
+  Operands gen(seed);
   Faults f;
-  for (int i = 0; i < ROUNDS; ++i) {
+  for (int i = 0; i < ROUNDS; ++i) round(gen, f);
+  EXPECT_EQ(f.count, 0);
+}
+
+TEST(XsoftAgainstX87, ArithmeticAndComparisons) {
+  rounds(1, [](Operands &gen, Faults &f) {
     xsoft a = gen.value();
     xsoft b = gen.below(3) ? gen.value() : gen.near(a);
     hard ha = tohard(a), hb = tohard(b);
-    struct {
-      const char *op;
-      xsoft soft;
-      hard hw;
-    } r[] = {
-        {"+", a + b, hadd(ha, hb)},
-        {"-", a - b, hsub(ha, hb)},
-        {"*", a * b, hmul(ha, hb)},
-        {"/", a / b, hdiv(ha, hb)},
-    };
-    for (const auto &x : r)
-      if (!samebits(x.soft, fromhard(x.hw)))
-        f.add(hex(a) + " " + x.op + " " + hex(b) + ": " + hex(x.soft) + ", the x87 " + hex(fromhard(x.hw)));
+    auto of = [&](const char *op) { return [=] { return op + (" of " + hex(a) + " and " + hex(b)); }; };
+    f.same(a + b, hadd(ha, hb), of("+"));
+    f.same(a - b, hsub(ha, hb), of("-"));
+    f.same(a * b, hmul(ha, hb), of("*"));
+    f.same(a / b, hdiv(ha, hb), of("/"));
     if (scmp(a, b) != hcmp(ha, hb)) f.add("comparing " + hex(a) + " with " + hex(b));
-  }
-  EXPECT_EQ(f.count, 0);
+  });
 }
 
 TEST(XsoftAgainstX87, OneOperandRoutines) {
-  Operands gen(2);
-  Faults f;
-  for (int i = 0; i < ROUNDS; ++i) {
+  rounds(2, [](Operands &gen, Faults &f) {
     xsoft a = gen.value();
     hard ha = tohard(a);
     int e = gen.below(4) ? gen.below(200) - 100 : gen.below(70000) - 35000;
-    struct {
-      const char *op;
-      xsoft soft;
-      hard hw;
-    } r[] = {
-        {"-", -a, hneg(ha)},
-        {"fabs", xsoft_fabs(a), fabsl(ha)},
-        {"floor", xsoft_floor(a), floorl(ha)},
-        {"ldexp", xsoft_ldexp(a, e), ldexpl(ha, e)},
-    };
-    for (const auto &x : r)
-      if (!samebits(x.soft, fromhard(x.hw)))
-        f.add(std::string(x.op) + " " + hex(a) + " (" + std::to_string(e) + "): " + hex(x.soft) + ", the x87 " +
-              hex(fromhard(x.hw)));
+    auto of = [&](const char *op) { return [=] { return op + (" of " + hex(a) + " by " + std::to_string(e)); }; };
+    f.same(-a, hneg(ha), of("-"));
+    f.same(xsoft_fabs(a), fabsl(ha), of("fabs"));
+    f.same(xsoft_floor(a), floorl(ha), of("floor"));
+    f.same(xsoft_ldexp(a, e), ldexpl(ha, e), of("ldexp"));
     if (xsoft_ilogb(a) != ilogbl(ha)) f.add("ilogb " + hex(a));
     if (sclass(a) != hclass(ha)) f.add("class of " + hex(a));
-  }
-  EXPECT_EQ(f.count, 0);
+  });
 }
 
 TEST(XsoftAgainstX87, ConversionsWithDouble) {
-  Operands gen(3);
-  Faults f;
-  for (int i = 0; i < ROUNDS; ++i) {
+  rounds(3, [](Operands &gen, Faults &f) {
     xsoft a = gen.value();
     // Extended values near and inside the double range's ends, too.
     if (gen.below(2)) a.se = (uint16_t)((a.se & 0x8000) | (0x3FFF + (gen.below(2) ? 1024 : -1022) - 60 + gen.below(120)));
@@ -224,18 +214,15 @@ TEST(XsoftAgainstX87, ConversionsWithDouble) {
     if (memcmp(&hs, &hh, sizeof hs) != 0) f.add("to double " + hex(a));
 
     uint64_t db = gen.bits64();
-    if (gen.below(4) == 0) db &= ~(UINT64_C(0x7FF) << 52) >> gen.below(2);  // subnormal doubles
+    if (gen.below(4) == 0) db &= ~(UINT64_C(0x7FF) << 52);  // subnormal doubles
     double d;
     memcpy(&d, &db, sizeof d);
-    if (!samebits(xsoft(d), fromhard(hfromdouble(d)))) f.add("from double " + std::to_string(db));
-  }
-  EXPECT_EQ(f.count, 0);
+    f.same(xsoft(d), hfromdouble(d), [=] { return "from double " + std::to_string(db); });
+  });
 }
 
 TEST(XsoftAgainstX87, ConversionsWithIntegers) {
-  Operands gen(4);
-  Faults f;
-  for (int i = 0; i < ROUNDS; ++i) {
+  rounds(4, [](Operands &gen, Faults &f) {
     xsoft a = gen.value();
     // Values around each integer width's range, too.
     if (gen.below(2)) {
@@ -255,15 +242,15 @@ TEST(XsoftAgainstX87, ConversionsWithIntegers) {
     }
 
     uint64_t v = gen.bits64() >> gen.below(64);
-    if (!samebits(xsoft((long long)v), fromhard((hard)(long long)v))) f.add("from int64 " + std::to_string(v));
-    if (!samebits(xsoft(-(long long)v), fromhard((hard)(-(long long)v)))) f.add("from int64 -" + std::to_string(v));
-    if (!samebits(xsoft((unsigned long long)v), fromhard((hard)v))) f.add("from uint64 " + std::to_string(v));
-    if (!samebits(xsoft((int)v), fromhard((hard)(int)v))) f.add("from int32 " + std::to_string(v));
+    auto from = [=](const char *type) { return [=] { return std::string("from ") + type + " " + std::to_string(v); }; };
+    f.same(xsoft((long long)v), (hard)(long long)v, from("int64"));
+    f.same(xsoft(-(long long)v), (hard)(-(long long)v), from("int64, negated,"));
+    f.same(xsoft((unsigned long long)v), (hard)v, from("uint64"));
+    f.same(xsoft((int)v), (hard)(int)v, from("int32"));
     unsigned __int128 w = ((unsigned __int128)gen.bits64() << 64 | gen.bits64()) >> gen.below(128);
-    if (!samebits(xsoft(w), fromhard((hard)w))) f.add("from uint128 " + std::to_string((double)w));
+    f.same(xsoft(w), (hard)w, [=] { return "from uint128 " + std::to_string((double)w); });
     if (a >= 0 && a < 0x1p128L && (unsigned __int128)a != (unsigned __int128)ha) f.add("to uint128 " + hex(a));
-  }
-  EXPECT_EQ(f.count, 0);
+  });
 }
 
 #endif  // HAVE_X87
