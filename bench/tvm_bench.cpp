@@ -15,26 +15,19 @@ namespace {
 xreal money(double typed) { return sigfig((xreal)typed, 2); }
 xreal pct(double typed) { return sigfig((xreal)typed, 4) / 100; }
 
-// (1 + 8%/12)^n, the monthly factor of a mortgage.
-void BM_tvm_powl(benchmark::State &state) {
-  xreal x = 1 + (xreal)8 / 1200, n = (xreal)state.range(0);
+// (1 + 8%/12)^n, the monthly factor of a mortgage: our power and the C
+// library's.
+template <typename Real>
+void BM_power(benchmark::State &state, Real (*power)(Real, Real)) {
+  Real x = (Real)(1 + (xreal)8 / 1200), n = (Real)(xreal)state.range(0);
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
     benchmark::DoNotOptimize(n);
-    benchmark::DoNotOptimize(tvm_powl(x, n));
+    benchmark::DoNotOptimize(power(x, n));
   }
 }
-BENCHMARK(BM_tvm_powl)->Arg(12)->Arg(360)->Arg(32767)->Arg(-360);
-
-void BM_libc_powl(benchmark::State &state) {
-  long double x = (long double)(1 + (xreal)8 / 1200), n = (long double)state.range(0);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(x);
-    benchmark::DoNotOptimize(n);
-    benchmark::DoNotOptimize(powl(x, n));
-  }
-}
-BENCHMARK(BM_libc_powl)->Arg(12)->Arg(360)->Arg(32767)->Arg(-360);
+BENCHMARK_CAPTURE(BM_power, tvm_powl, tvm_powl)->Arg(12)->Arg(360)->Arg(32767)->Arg(-360);
+BENCHMARK_CAPTURE(BM_power, libc_powl, powl)->Arg(12)->Arg(360)->Arg(32767)->Arg(-360);
 
 // 32767 periods of compounding; counters give the time per period.
 void BM_FVAL_32767(benchmark::State &state) {

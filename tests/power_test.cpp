@@ -246,4 +246,46 @@ TEST_F(Power, NegativeAndSubnormalBases) {
   }
 }
 
+TEST_F(Power, WholeExponentsUpTo32768) {
+  // Every whole y of 16 bits and 32768 is rounded exactly; beyond, and for
+  // a fraction, the C library's powl answers.
+  const xreal x = 1 + (xreal)8 / 1200;
+  for (long n : {32768L, -32768L, 32767L, 16384L, 1L, -1L}) check(x, n);
+  const xreal others[] = {32769, -32769, 65536, 0.5L, -2.5L, 32767.5L, 0x1p-70L, 1e30L};
+  for (xreal y : others) {
+    SCOPED_TRACE((double)y);
+    xreal want = (xreal)powl((long double)x, (long double)y);
+    if (xisinf(want)) want = XREAL_MAX;
+    if (want != 0 && xfabs(want) < XREAL_MIN) want = 0;
+    EXPECT_EQ(tvm_powl(x, y), want);
+  }
+}
+
+TEST_F(Power, ZerosInfinitiesAndNaNs) {
+  struct Row {
+    const char *name;
+    xreal x, y, expected;
+  };
+  const Row rows[] = {
+      {"anything to the 0th is 1", NAN, 0, 1},
+      {"to the -0th too", INFINITY, -0.0L, 1},
+      {"zero to a positive power", 0, 3, 0},
+      {"zero to a negative power", 0, -1, INFINITY},
+      {"infinity squared, not reported", INFINITY, 2, INFINITY},
+      {"negative base, odd power", -2, 3, -8},
+      {"negative base, negative odd power", -2, -3, -0.125L},
+      {"negative base, even power", -3, 4, 81},
+      {"negative base overflows to the most negative value", -2, 16385, -XREAL_MAX},
+      {"square root", 4, 0.5L, 2},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(tvm_powl(r.x, r.y), r.expected);
+  }
+  EXPECT_TRUE(xisnan(tvm_powl(NAN, 2)));
+  EXPECT_TRUE(xisnan(tvm_powl(-2, 0.5L)));
+  EXPECT_TRUE(xsignbit(tvm_powl(-0.0L, 3)));    // the library's own zero stays
+  EXPECT_FALSE(xsignbit(tvm_powl(-2, -16447)));  // an underflow is +0
+}
+
 }  // namespace

@@ -3,9 +3,10 @@
 // A whole power is formed by repeated squaring on 128-bit integer
 // significands, keeping a bound of how far the product may lie below the
 // exact power. When the bound cannot tell which way the power rounds to 64
-// bits (it lies within about n * 2^-126 of a midpoint between two extended
-// values), the exact power is formed in big integers and compared with that
-// midpoint. So every whole power is the extended value nearest x^n, ties to
+// bits (the bound grows to about 2n units of 2^-127, 8n for a negative n:
+// about one call in 10^13 at the longest term), the exact power is formed
+// in big integers and compared with the midpoint between the two extended
+// values. So every whole power is the extended value nearest x^n, ties to
 // even, and its bits depend on nothing but x and n: only ext_unpack and
 // ext_pack know how an extended value is held.
 #include <cerrno>
@@ -114,12 +115,13 @@ struct sig128 {
 
 // The top 128 bits of w3:w2:w1:w0 (at least 2^254): *carry is 1 when it
 // reached 2^255 (else the bits are taken one place lower), *lossy whether
-// any bit was dropped. Without branches: the carry is as likely as not.
+// any bit was dropped. Chosen by conditional moves, not branches: the carry
+// is as likely as not.
 static inline sig128 top128(uint64_t w3, uint64_t w2, uint64_t w1, uint64_t w0, int *carry, bool *lossy) {
-  int c = (int)(w3 >> 63), s = 1 - c;
-  *carry = c;
-  *lossy = ((w1 << s) | w0) != 0;
-  return {(w3 << s) | (w2 >> 63 >> c), (w2 << s) | (w1 >> 63 >> c)};
+  uint64_t c = w3 >> 63;
+  *carry = (int)c;
+  *lossy = ((c ? w1 : w1 << 1) | w0) != 0;
+  return {c ? w3 : (w3 << 1) | (w2 >> 63), c ? w2 : (w2 << 1) | (w1 >> 63)};
 }
 
 static inline sig128 mul128(sig128 a, sig128 b, int *carry, bool *lossy) {
@@ -150,9 +152,10 @@ static inline sig128 top_fast(u128 hh, uint64_t x1, uint64_t x2, int *carry) {
   hi += lo < x1;
   lo += x2;
   hi += lo < x2;  // no carry out: the sum is below 2^128
-  uint64_t c = hi >> 63, dbl = c - 1;  // doubled when the top bit is clear, without a branch
+  uint64_t c = hi >> 63;
   *carry = (int)c;
-  return {hi + (hi & dbl) + ((lo & dbl) >> 63), lo + (lo & dbl)};
+  uint64_t hi2 = (hi << 1) | (lo >> 63), lo2 = lo << 1;
+  return {c ? hi : hi2, c ? lo : lo2};  // conditional moves
 }
 
 static inline sig128 mul_fast(sig128 a, sig128 b, int *carry) {
@@ -248,7 +251,7 @@ static int round_dir(u128 a, uint64_t u, int k) {
   bool odd = drop < 128 && ((a >> drop) & 1);
   if (u == 0) return low > half || (low == half && odd);
   if (low > half) return 1;
-  if (low == half) return odd ? 1 : -1;  // a tie goes up to the odd neighbour too
+  if (low == half) return odd ? 1 : -1;  // from an odd neighbour a tie goes up too
   return low + 2 * (u128)u <= half ? 0 : -1;
 }
 
@@ -322,7 +325,7 @@ static inline int round_dir64(u128 a, uint64_t u) {
   bool odd = (a >> 64) & 1;
   if (u == 0) return low > half || (low == half && odd);
   if (low > half) return 1;
-  if (low == half) return odd ? 1 : -1;
+  if (low == half) return odd ? 1 : -1;  // from an odd neighbour a tie goes up too
   return low + 2 * u <= half ? 0 : -1;  // u is far below 2^62
 }
 
