@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -85,8 +86,7 @@ int main(int argc, char **argv) {
       printf("%s=>%s\n", in.c_str(), runner.run(in).c_str());
     }
   }
-  std::string ini = std::string(dir) + "/" SETTINGS_FILE;
-  remove(ini.c_str());
-  rmdir(dir);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);  // the file and its lock
   return 0;
 }
