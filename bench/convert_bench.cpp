@@ -12,7 +12,7 @@ namespace {
 
 void BM_WriteAmount(benchmark::State &state) {
   char out[64];
-  long double v = -599.55L;
+  xreal v = -599.55L;
   for (auto _ : state) {
     writereal(out, v, 2);
     benchmark::DoNotOptimize(out);
@@ -23,7 +23,7 @@ BENCHMARK(BM_WriteAmount);
 
 void BM_WriteRate(benchmark::State &state) {
   char out[64];
-  long double v = 8.0L / 12;
+  xreal v = (xreal)8 / 12;
   for (auto _ : state) {
     writereal(out, v, 4);
     benchmark::DoNotOptimize(out);
@@ -35,7 +35,7 @@ BENCHMARK(BM_WriteRate);
 // 18 digits and zeros; the digit count is searched among the powers.
 void BM_WriteLarge(benchmark::State &state) {
   char out[64];
-  long double v = ldexpl(1, 129);
+  xreal v = xldexp(1, 129);
   for (auto _ : state) {
     writereal(out, v, 6);
     benchmark::DoNotOptimize(out);
@@ -46,7 +46,7 @@ BENCHMARK(BM_WriteLarge);
 
 void BM_WriteExponentForm(benchmark::State &state) {
   char out[64];
-  long double v = -LDBL_MAX;
+  xreal v = -XREAL_MAX;
   for (auto _ : state) {
     writereal(out, v, 2);
     benchmark::DoNotOptimize(out);
@@ -77,7 +77,7 @@ BENCHMARK(BM_ReadInt);
 void BM_FormatSlot(benchmark::State &state) {
   char out[256];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(fmtout(out, "%i, %Lf, %Lf, %Lf, %Lf", 360, 0.5L, 100000.0L, -599.55L, 0.0L));
+    benchmark::DoNotOptimize(fmtout(out, "%i, %Lf, %Lf, %Lf, %Lf", 360, (xreal)0.5, (xreal)100000, (xreal)-599.55L, (xreal)0));
     benchmark::ClobberMemory();
   }
 }
@@ -86,7 +86,7 @@ BENCHMARK(BM_FormatSlot);
 void BM_ScanSlot(benchmark::State &state) {
   const char *text = "360, 0.500000, 100000.000000, -599.550000, 0.000000";
   int16_t term;
-  long double a, b, c, d;
+  xreal a, b, c, d;
   for (auto _ : state) {
     benchmark::DoNotOptimize(fmtscan(text, "%i, %Lf, %Lf, %Lf, %Lf", &term, &a, &b, &c, &d));
     benchmark::ClobberMemory();

@@ -12,13 +12,14 @@
 namespace {
 
 // Typed values as the calculator holds them.
-long double money(double typed) { return sigfig((long double)typed, 2); }
-long double pct(double typed) { return sigfig((long double)typed, 4) / 100; }
+xreal money(double typed) { return sigfig((xreal)typed, 2); }
+xreal pct(double typed) { return sigfig((xreal)typed, 4) / 100; }
 
 // (1 + 8%/12)^n, the monthly factor of a mortgage: our power and the C
 // library's.
-void BM_power(benchmark::State &state, long double (*power)(long double, long double)) {
-  long double x = 1 + 8.0L / 1200, n = (long double)state.range(0);
+template <typename Real>
+void BM_power(benchmark::State &state, Real (*power)(Real, Real)) {
+  Real x = (Real)(1 + (xreal)8 / 1200), n = (Real)(xreal)state.range(0);
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
     benchmark::DoNotOptimize(n);
@@ -30,7 +31,7 @@ BENCHMARK_CAPTURE(BM_power, libc_powl, powl)->Arg(12)->Arg(360)->Arg(32767)->Arg
 
 // 32767 periods of compounding; counters give the time per period.
 void BM_FVAL_32767(benchmark::State &state) {
-  long double rate = pct(0.5), pv = money(-1000), pmt = money(-100);
+  xreal rate = pct(0.5), pv = money(-1000), pmt = money(-100);
   int16_t n = 32767;
   for (auto _ : state) {
     benchmark::DoNotOptimize(rate);
@@ -45,7 +46,7 @@ BENCHMARK(BM_FVAL_32767);
 
 // At 0.01% a period this payment converges at the 9999th step.
 void BM_LTERM_9999(benchmark::State &state) {
-  long double rate = pct(0.01), pv = money(100000), pmt = -1582023.0L / 100000, fv = 0;
+  xreal rate = pct(0.01), pv = money(100000), pmt = (xreal)-1582023 / 100000, fv = 0;
   int16_t nmax = 10000;
   for (auto _ : state) {
     benchmark::DoNotOptimize(rate);
@@ -59,7 +60,7 @@ void BM_LTERM_9999(benchmark::State &state) {
 BENCHMARK(BM_LTERM_9999);
 
 void BM_IRATE_mortgage_360(benchmark::State &state) {
-  long double pv = money(100000), pmt = money(-599.55), fv = 0;
+  xreal pv = money(100000), pmt = money(-599.55), fv = 0;
   int16_t n = 360;
   for (auto _ : state) {
     benchmark::DoNotOptimize(pv);
@@ -72,7 +73,7 @@ BENCHMARK(BM_IRATE_mortgage_360)->Unit(benchmark::kMicrosecond);
 // The root 100.05 lies at the top of the scan: 1001 scan evaluations and
 // the bisection of the widest bracket, each a power to the 2000th.
 void BM_IRATE_top_of_scan_2000(benchmark::State &state) {
-  long double pv = 100, pmt = 0, fv = -100 * tvm_powl(101.05L, 2000);
+  xreal pv = 100, pmt = 0, fv = -100 * tvm_powl(101.05L, 2000);
   int16_t n = 2000;
   for (auto _ : state) {
     benchmark::DoNotOptimize(pv);
@@ -83,7 +84,7 @@ void BM_IRATE_top_of_scan_2000(benchmark::State &state) {
 BENCHMARK(BM_IRATE_top_of_scan_2000)->Unit(benchmark::kMicrosecond);
 
 void BM_PVAL_360(benchmark::State &state) {
-  long double rate = pct(0.5), pmt = money(-599.55), fv = 0;
+  xreal rate = pct(0.5), pmt = money(-599.55), fv = 0;
   int16_t n = 360;
   for (auto _ : state) {
     benchmark::DoNotOptimize(rate);
@@ -94,7 +95,7 @@ void BM_PVAL_360(benchmark::State &state) {
 BENCHMARK(BM_PVAL_360);
 
 void BM_LPMT_360(benchmark::State &state) {
-  long double rate = pct(0.5), pv = money(100000), fv = 0;
+  xreal rate = pct(0.5), pv = money(100000), fv = 0;
   int16_t n = 360;
   for (auto _ : state) {
     benchmark::DoNotOptimize(rate);

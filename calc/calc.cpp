@@ -19,7 +19,7 @@ void rateout(HWND hDlg) {
 }
 
 // The three amounts show alike: a dollar sign and two places.
-static void amountout(HWND hDlg, int id, long double value) {
+static void amountout(HWND hDlg, int id, xreal value) {
   fmtout(buf, "$%.2Lf", value);
   SetDlgItemText(hDlg, id, buf);
 }
@@ -42,7 +42,7 @@ void ratein(HWND hDlg) {
 }
 
 // The three amounts read alike: two places, negatives kept.
-static long double amountin(HWND hDlg, int id) {
+static xreal amountin(HWND hDlg, int id) {
   GetDlgItemText(hDlg, id, buf, FIELD_MAX);
   return sigfig(readreal(buf), 2);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "windows.h"
+#include "xreal.h"
 
 // Control ids the core addresses.
 #define ID_SOLVE_TERM    102
@@ -21,10 +22,10 @@
 #define ID_NOTES         123
 
 // CalcState: the program-wide calculator state, all zero at start.
-extern long double future;   // Future Value
-extern long double present;  // Present Value
-extern long double irate;    // Rate, percent per period
-extern long double payment;  // Payment per period
+extern xreal future;   // Future Value
+extern xreal present;  // Present Value
+extern xreal irate;    // Rate, percent per period
+extern xreal payment;  // Payment per period
 extern int16_t term;         // Term, periods
 extern int16_t AutoDiv;      // "/ 12": an entered rate is divided by 12
 extern int16_t AutoMult;     // "* 12": an entered term is multiplied by 12

@@ -104,8 +104,8 @@ static void readrealtext(const char *s, realtext *r) {
 
 // The counted digits times their power of ten, in extended precision: one
 // multiplication or division by a finite power. The power is within range.
-static long double realvalue(const realtext *r) {
-  long double x = (long double)r->digits;
+static xreal realvalue(const realtext *r) {
+  xreal x = (xreal)r->digits;
   if (r->power >= 0)
     x *= tvm_pow10l((int)r->power);
   else
@@ -113,8 +113,8 @@ static long double realvalue(const realtext *r) {
   return r->neg ? -x : x;
 }
 
-static long double signedword(const realtext *r) {
-  long double x = r->kind == REAL_INF ? HUGE_VALL : __builtin_nanl("");
+static xreal signedword(const realtext *r) {
+  xreal x = r->kind == REAL_INF ? XREAL_INF : XREAL_NAN;
   return r->neg ? -x : x;
 }
 
@@ -127,26 +127,26 @@ int32_t readint(const char *text) {
   return (int32_t)(neg ? 0u - v : v);
 }
 
-long double readreal(const char *text) {
+xreal readreal(const char *text) {
   realtext r;
   readrealtext(text, &r);
   if (r.kind == REAL_NONE) return r.neg ? -0.0L : 0.0L;
-  if (r.kind != REAL_DIGITS) return (long double)(double)signedword(&r);
+  if (r.kind != REAL_DIGITS) return (xreal)(double)signedword(&r);
   if (r.digits == 0) return r.neg ? -0.0L : 0.0L;
   if (r.power > MAX_POWER) return r.neg ? -DBL_MAX : DBL_MAX;
   if (r.power < -MAX_POWER) return 0.0L;
-  long double x = realvalue(&r);
+  xreal x = realvalue(&r);
   // The extended value is rounded once more, to double: beyond the double
   // range it is the largest double, below it 0. An infinity from extended
   // overflow stays one.
-  if (std::isinf(x)) return x;
-  if (fabsl(x) > DBL_MAX) return r.neg ? -DBL_MAX : DBL_MAX;
+  if (xisinf(x)) return x;
+  if (xfabs(x) > DBL_MAX) return r.neg ? -DBL_MAX : DBL_MAX;
   double d = (double)x;
   if (d == 0) return 0.0L;  // a zero reached by underflow has no sign
   return d;
 }
 
-bool scanreal(const char **text, long double *value) {
+bool scanreal(const char **text, xreal *value) {
   realtext r;
   readrealtext(*text, &r);
   if (r.kind == REAL_NONE) return false;
@@ -156,7 +156,7 @@ bool scanreal(const char **text, long double *value) {
   else if (r.digits == 0)
     *value = r.neg ? -0.0L : 0.0L;
   else if (r.power > MAX_POWER)
-    *value = r.neg ? -LDBL_MAX : LDBL_MAX;
+    *value = r.neg ? -XREAL_MAX : XREAL_MAX;
   else if (r.power < -MAX_POWER)
     *value = 0.0L;
   else
@@ -229,16 +229,16 @@ void writeint(char *out, int32_t value) {
 }
 
 // x (0 <= x < 2^63) to the nearest integer, an exact half to the even one.
-static uint64_t nearesteven(long double x) {
+static uint64_t nearesteven(xreal x) {
   uint64_t q = (uint64_t)x;
-  long double frac = x - (long double)q;  // exact
+  xreal frac = x - (xreal)q;  // exact
   if (frac > 0.5L || (frac == 0.5L && (q & 1))) ++q;
   return q;
 }
 
 // The number of digits before the point of m >= 1.
-static int digitsbefore(long double m) {
-  int d = (int)(ilogbl(m) * 0.30102999566398119521) + 1;  // m's power of two, as digits
+static int digitsbefore(xreal m) {
+  int d = (int)(xilogb(m) * 0.30102999566398119521) + 1;  // m's power of two, as digits
   while (m >= tvm_pow10l(d)) ++d;
   while (d > 1 && m < tvm_pow10l(d - 1)) --d;
   return d;
@@ -250,21 +250,21 @@ static char *writeword(char *out, bool neg, const char *word) {
   return out + strlen(word);
 }
 
-void writereal(char *out, long double value, int places) {
+void writereal(char *out, xreal value, int places) {
   // The program writes 2, 4 and 6 places; more than 18 would outrun the
   // digits the writer forms.
   int p = places < 0 ? 0 : places > MAX_SIGDIGITS ? MAX_SIGDIGITS : places;
-  if (std::isnan(value)) {
-    writeword(out, std::signbit(value), "NAN");
+  if (xisnan(value)) {
+    writeword(out, xsignbit(value), "NAN");
     return;
   }
-  if (std::isinf(value)) {
-    writeword(out, std::signbit(value), "INF");
+  if (xisinf(value)) {
+    writeword(out, xsignbit(value), "INF");
     return;
   }
-  bool neg = std::signbit(value);
+  bool neg = xsignbit(value);
   // Truncate the magnitude toward zero: the four lowest significand bits go.
-  long double m = fabsl(value);
+  xreal m = xfabs(value);
   uint64_t sig;
   memcpy(&sig, &m, sizeof sig);
   sig &= ~UINT64_C(15);
@@ -348,7 +348,7 @@ int fmtout(char *out, const char *fmt, ...) {
         *o++ = *f++;  // not a format the program uses: copied as it stands
         continue;
       }
-      writereal(o, va_arg(ap, long double), places);
+      writereal(o, va_arg(ap, xreal), places);
       o += strlen(o);
       f = g + 2;
     } else {
@@ -373,7 +373,7 @@ int fmtscan(const char *text, const char *fmt, ...) {
       ++assigned;
       f += 2;
     } else if (f[0] == '%' && f[1] == 'L' && f[2] == 'f') {
-      if (!scanreal(&t, va_arg(ap, long double *))) break;
+      if (!scanreal(&t, va_arg(ap, xreal *))) break;
       ++assigned;
       f += 3;
     } else if (iswhite(*f)) {

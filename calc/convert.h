@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
+#include "xreal.h"
+
 // Reading 1, the Term field: optional sign, decimal digits, wrapping in 32 bits.
 int32_t readint(const char *text);
 // Reading 2, the Rate and amount fields: the decimal real, rounded to double;
 // beyond the double range the largest double, below it +0.
-long double readreal(const char *text);
+xreal readreal(const char *text);
 // Scanning 3, "%i" of a memory slot: decimal, 0x hexadecimal or 0 octal.
 // Skips white space, advances *text past what it took; false when nothing was
 // assigned, *text then unmoved. More than 32 bits stop at the digit that
@@ -17,19 +19,19 @@ long double readreal(const char *text);
 bool scanint(const char **text, int32_t *value);
 // Scanning 4, "%Lf" of a memory slot: the decimal real in extended precision,
 // white space and *text as scanint.
-bool scanreal(const char **text, long double *value);
+bool scanreal(const char **text, xreal *value);
 // Writing 5, "%i".
 void writeint(char *out, int32_t value);
 // Writing 6, "%.<places>Lf" for places 2, 4 and 6 (0 to 18 work); at most 48
 // characters and a NUL.
-void writereal(char *out, long double value, int places);
+void writereal(char *out, xreal value, int places);
 
 // The formats the program uses, written and scanned with the conversions
-// above. fmtout knows "%i" (an int), "%.2Lf", "%.4Lf", "%Lf" (a long double)
+// above. fmtout knows "%i" (an int), "%.2Lf", "%.4Lf", "%Lf" (a xreal)
 // and "%%"; other characters are copied. It returns the length written.
 int fmtout(char *out, const char *fmt, ...);
 // fmtscan knows "%i" (an int16_t *, which keeps the low 16 bits) and "%Lf"
-// (a long double *); a blank in the format matches any white space, none
+// (a xreal *); a blank in the format matches any white space, none
 // included, any other character itself. It stops at the first mismatch and
 // returns how many values it assigned.
 int fmtscan(const char *text, const char *fmt, ...);

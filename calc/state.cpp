@@ -3,10 +3,10 @@
 
 #include "calc.h"
 
-long double future;
-long double present;
-long double irate;
-long double payment;
+xreal future;
+xreal present;
+xreal irate;
+xreal payment;
 int16_t term;
 int16_t AutoDiv;
 int16_t AutoMult;

@@ -19,7 +19,7 @@ namespace {
 
 // A typed amount or rate as the calculator holds it: the text read, then
 // rounded to its places in extended precision.
-long double held(const char *text, int places) { return sigfig(readreal(text), static_cast<int16_t>(places)); }
+xreal held(const char *text, int places) { return sigfig(readreal(text), static_cast<int16_t>(places)); }
 
 std::vector<DWORD> g_help;
 std::vector<std::string> g_reports;
@@ -132,12 +132,12 @@ TEST_F(Calc, EachFieldReadsAndRoundsItsText) {
 
 TEST_F(Calc, HeldValuesAreTheRoundedDoubles) {
   enter(110, "-0.001");
-  EXPECT_TRUE(std::signbit(payment));
+  EXPECT_TRUE(xsignbit(payment));
   EXPECT_EQ(payment, 0);
   enter(109, "1e400");
-  EXPECT_EQ(present, static_cast<long double>(DBL_MAX));
+  EXPECT_EQ(present, static_cast<xreal>(DBL_MAX));
   enter(111, "0.015");
-  EXPECT_EQ(future, 1.0L / 100);  // 0.015 is held as 0.01499999..., so it rounds down
+  EXPECT_EQ(future, (xreal)1 / 100);  // 0.015 is held as 0.01499999..., so it rounds down
   EXPECT_EQ(text(111), "$0.01");
 }
 
@@ -145,14 +145,14 @@ TEST_F(Calc, HeldValuesAreTheRoundedDoubles) {
 struct Problem {
   const char *name;
   int16_t term;
-  long double irate, present, payment, future;
+  xreal irate, present, payment, future;
   int solve;
   int id;
   const char *shown;
 };
 
 TEST_F(Calc, RecalculationSolvesTheChosenValue) {
-  const long double monthly8 = held("8", 4) / 12;
+  const xreal monthly8 = held("8", 4) / 12;
   const Problem rows[] = {
       {"payment of a mortgage", 360, held("0.5", 4), held("100000", 2), 0, 0, 105, 110, "$-599.55"},
       {"rate of that mortgage", 360, 0, held("100000", 2), held("-599.55", 2), 0, 103, 108, "0.5000%"},

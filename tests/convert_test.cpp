@@ -14,28 +14,28 @@
 
 namespace {
 
-const long double INFL = std::numeric_limits<long double>::infinity();
-const long double NANL = std::numeric_limits<long double>::quiet_NaN();
-const long double DMAX = DBL_MAX;
-const long double DMIN_SUB = std::numeric_limits<double>::denorm_min();
+const xreal INFL = XREAL_INF;
+const xreal NANL = XREAL_NAN;
+const xreal DMAX = DBL_MAX;
+const xreal DMIN_SUB = std::numeric_limits<double>::denorm_min();
 
 // A typed amount or rate as the calculator holds it: the text read, then
 // rounded to its places in extended precision.
-long double held(const char *text, int places) { return sigfig(readreal(text), (int16_t)places); }
+xreal held(const char *text, int places) { return sigfig(readreal(text), (int16_t)places); }
 
 // The extended value with this 64-bit significand whose top bit weighs 2^exp2.
-long double fromsig(uint64_t sig, int exp2) { return ldexpl((long double)sig, exp2 - 63); }
+xreal fromsig(uint64_t sig, int exp2) { return xldexp((xreal)sig, exp2 - 63); }
 
 // Same value, same sign; NaNs of the same sign count as equal.
-bool same(long double a, long double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
-  return a == b && std::signbit(a) == std::signbit(b);
+bool same(xreal a, xreal b) {
+  if (xisnan(a) || xisnan(b)) return xisnan(a) && xisnan(b) && xsignbit(a) == xsignbit(b);
+  return a == b && xsignbit(a) == xsignbit(b);
 }
 
-std::string show(long double v) {
+std::string show(xreal v) {
   char b[64];
   writereal(b, v, 6);
-  return std::string(b) + (std::signbit(v) ? " (sign set)" : "");
+  return std::string(b) + (xsignbit(v) ? " (sign set)" : "");
 }
 
 // --- Reading an integer (the Term field) -------------------------------------
@@ -86,7 +86,7 @@ TEST(ReadInt, TheTermKeepsTheLow16Bits) {
 struct RealRow {
   const char *name;
   const char *text;
-  long double value;
+  xreal value;
 };
 
 TEST(ReadReal, Table) {
@@ -160,7 +160,7 @@ TEST(ReadReal, Table) {
       {"white space before the sign", "  +INF", INFL},
   };
   for (const RealRow &r : rows) {
-    long double v = readreal(r.text);
+    xreal v = readreal(r.text);
     EXPECT_TRUE(same(v, r.value)) << r.name << ": got " << show(v) << ", want " << show(r.value);
   }
 }
@@ -177,7 +177,7 @@ TEST(ReadReal, OnlyTheFirst18SignificantDigitsCount) {
   };
   for (const RealRow &r : rows) {
     const char *t = r.text;
-    long double v = 0;
+    xreal v = 0;
     ASSERT_TRUE(scanreal(&t, &v)) << r.name;
     EXPECT_TRUE(same(v, r.value)) << r.name << ": got " << show(v);
   }
@@ -198,7 +198,7 @@ TEST(ReadReal, TheHeldAmount) {
   struct Row {
     const char *name;
     const char *text;
-    long double value;
+    xreal value;
   } rows[] = {
       {"0.015 rounds down", "0.015", 0.01L},
       {"2.675 rounds down", "2.675", 2.67L},
@@ -214,20 +214,20 @@ struct ScanRealRow {
   const char *name;
   const char *text;
   bool assigned;
-  long double value;
+  xreal value;
   int used;  // characters taken
 };
 
 TEST(ScanReal, Table) {
-  const long double unset = 777;
+  const xreal unset = 777;
   const ScanRealRow rows[] = {
       {"stays in extended precision", "0.666667", true, 0.666667L, 8},
       {"white space is taken", " \t\n\v\f\r1.5,", true, 1.5, 9},
       {"stops at the first character that does not fit", "1.5.3", true, 1.5, 3},
       {"an e without digits is taken", "1e, 2", true, 1, 2},
       {"an e and its sign without digits", "1e+", true, 1, 3},
-      {"exponent above 4932: the largest extended", "1e4933", true, LDBL_MAX, 6},
-      {"exponent above 4932, negative", "-1e4933", true, -LDBL_MAX, 7},
+      {"exponent above 4932: the largest extended", "1e4933", true, XREAL_MAX, 6},
+      {"exponent above 4932, negative", "-1e4933", true, -XREAL_MAX, 7},
       {"exponent below -4932: zero", "-1e-4933", true, 0, 8},
       {"power 4932 after the point is placed", "0.1e4933", true, 1e4932L, 8},
       {"overflow within the exponent limit", "9e4932", true, INFL, 6},
@@ -248,7 +248,7 @@ TEST(ScanReal, Table) {
   };
   for (const ScanRealRow &r : rows) {
     const char *t = r.text;
-    long double v = unset;
+    xreal v = unset;
     EXPECT_EQ(scanreal(&t, &v), r.assigned) << r.name;
     EXPECT_TRUE(same(v, r.value)) << r.name << ": got " << show(v);
     EXPECT_EQ(t - r.text, r.used) << r.name;
@@ -308,7 +308,7 @@ TEST(ScanInt, Table) {
 
 // Writes into a buffer filled with a sentinel, so that a write past the
 // terminator shows.
-std::string written(long double v, int places) {
+std::string written(xreal v, int places) {
   char b[64];
   memset(b, '#', sizeof b);
   writereal(b, v, places);
@@ -340,7 +340,7 @@ TEST(WriteInt, Table) {
 
 struct WriteRow {
   const char *name;
-  long double value;
+  xreal value;
   int places;
   const char *text;
 };
@@ -354,7 +354,7 @@ TEST(WriteReal, Fixed) {
       {"an amount", 100000, 2, "100000.00"},
       {"a negative amount", -599.55L, 2, "-599.55"},
       {"a rate", 0.5, 4, "0.5000"},
-      {"a rate divided by 12", 8.0L / 12, 4, "0.6667"},
+      {"a rate divided by 12", (xreal)8 / 12, 4, "0.6667"},
       {"a slot value", 0.5, 6, "0.500000"},
       {"below 1 gets a 0 before the point", 0.25, 2, "0.25"},
       {"rounding carries into a new digit", 99.999L, 2, "100.00"},
@@ -365,7 +365,7 @@ TEST(WriteReal, Fixed) {
 TEST(WriteReal, TruncatesTheFourLowestBits) {
   // The magnitude loses its four lowest significand bits before rounding,
   // so a value a little above a half can be written as below it.
-  const long double ulp = ldexpl(1, -66);  // of 0.125
+  const xreal ulp = xldexp(1, -66);  // of 0.125
   const WriteRow rows[] = {
       {"1.02/12 gives 0.08", held("1.02", 2) / 12, 2, "0.08"},
       {"0.30/12 gives 0.02", held("0.30", 2) / 12, 2, "0.02"},
@@ -396,7 +396,7 @@ TEST(WriteReal, TiesGoToEven) {
 }
 
 TEST(WriteReal, AtMost18SignificantDigits) {
-  const long double two52 = ldexpl(1, 52), two64 = ldexpl(1, 64), two70 = ldexpl(1, 70);
+  const xreal two52 = xldexp(1, 52), two64 = xldexp(1, 64), two70 = xldexp(1, 70);
   const WriteRow rows[] = {
       {"2^70", two70, 2, "1180591620717411300000.00"},
       {"2^64", two64, 2, "18446744073709551600.00"},
@@ -411,13 +411,13 @@ TEST(WriteReal, AtMost18SignificantDigits) {
 TEST(WriteReal, AtMost40Digits) {
   // 2^113 has 35 digits, 2^117 36, 2^126 38, 2^129 39 and 2^132 40.
   const WriteRow rows[] = {
-      {"35 digits at six places keep five", ldexpl(1, 113), 6, "10384593717069655300000000000000000.00000"},
-      {"36 digits at six places keep four", ldexpl(1, 117), 6, "166153499473114484000000000000000000.0000"},
-      {"38 digits at four places keep two", ldexpl(1, 126), 4, "85070591730234615900000000000000000000.00"},
-      {"39 digits at two places keep one", ldexpl(1, 129), 2, "680564733841876927000000000000000000000.0"},
-      {"40 digits at two places: no point", ldexpl(1, 132), 2, "5444517870735015420000000000000000000000"},
-      {"40 digits at six places: no point", ldexpl(1, 132), 6, "5444517870735015420000000000000000000000"},
-      {"-40 digits", -ldexpl(1, 132), 4, "-5444517870735015420000000000000000000000"},
+      {"35 digits at six places keep five", xldexp(1, 113), 6, "10384593717069655300000000000000000.00000"},
+      {"36 digits at six places keep four", xldexp(1, 117), 6, "166153499473114484000000000000000000.0000"},
+      {"38 digits at four places keep two", xldexp(1, 126), 4, "85070591730234615900000000000000000000.00"},
+      {"39 digits at two places keep one", xldexp(1, 129), 2, "680564733841876927000000000000000000000.0"},
+      {"40 digits at two places: no point", xldexp(1, 132), 2, "5444517870735015420000000000000000000000"},
+      {"40 digits at six places: no point", xldexp(1, 132), 6, "5444517870735015420000000000000000000000"},
+      {"-40 digits", -xldexp(1, 132), 4, "-5444517870735015420000000000000000000000"},
       // The largest values with clear low bits below 10^36 and 10^39: their
       // 18 digits carry over to the power, whose digit count decides.
       {"a carry to 10^36 leaves three places", fromsig(0xc097ce7bc90715b0, 119), 6,
@@ -432,9 +432,9 @@ TEST(WriteReal, ExponentFormFrom10To40) {
   const WriteRow rows[] = {
       {"the double nearest 10^50", readreal("1e50"), 2, "1.000000000000000080000000000000000000000e+50"},
       {"the largest double", readreal("1e400"), 2, "1.797693134862315710000000000000000000000e+308"},
-      {"2^133 has 41 digits", ldexpl(1, 133), 2, "1.088903574147003080000000000000000000000e+40"},
-      {"places do not matter", ldexpl(1, 133), 6, "1.088903574147003080000000000000000000000e+40"},
-      {"the largest extended, negative: 48 characters", -LDBL_MAX, 2,
+      {"2^133 has 41 digits", xldexp(1, 133), 2, "1.088903574147003080000000000000000000000e+40"},
+      {"places do not matter", xldexp(1, 133), 6, "1.088903574147003080000000000000000000000e+40"},
+      {"the largest extended, negative: 48 characters", -XREAL_MAX, 2,
        "-1.189731495357231760000000000000000000000e+4932"},
   };
   checkwrites(rows, sizeof rows / sizeof *rows);
@@ -449,7 +449,7 @@ TEST(WriteReal, NoSignOnATextOfZeros) {
       {"-0.004 at two places", readreal("-0.004"), 2, "0.00"},
       {"-0.00004 at four places", readreal("-0.00004"), 4, "0.0000"},
       {"-0.0000004 at six places", readreal("-0.0000004"), 6, "0.000000"},
-      {"the smallest negative subnormal", -std::numeric_limits<long double>::denorm_min(), 6, "0.000000"},
+      {"the smallest negative subnormal", -XREAL_TRUE_MIN, 6, "0.000000"},
       {"-0.004 at four places has its sign", readreal("-0.004"), 4, "-0.0040"},
       {"just over half a cent keeps its sign", readreal("-0.005"), 2, "-0.01"},
   };
@@ -486,13 +486,13 @@ TEST(FmtOut, TheProgramsFormats) {
   } rows[] = {
       {"a term", formatted("%i", 360), "360"},
       {"a negative term", formatted("%i", (int)(int16_t)-29536), "-29536"},
-      {"a rate", formatted("%.4Lf%%", 0.5L), "0.5000%"},
-      {"a rate divided by 12", formatted("%.4Lf%%", 8.0L / 12), "0.6667%"},
-      {"an amount", formatted("$%.2Lf", 100000.0L), "$100000.00"},
-      {"a negative amount: the sign after the dollar", formatted("$%.2Lf", -599.55L), "$-599.55"},
-      {"an amount of zeros has no sign", formatted("$%.2Lf", -0.0L), "$0.00"},
+      {"a rate", formatted("%.4Lf%%", (xreal)0.5), "0.5000%"},
+      {"a rate divided by 12", formatted("%.4Lf%%", (xreal)8 / 12), "0.6667%"},
+      {"an amount", formatted("$%.2Lf", (xreal)100000), "$100000.00"},
+      {"a negative amount: the sign after the dollar", formatted("$%.2Lf", (xreal)-599.55L), "$-599.55"},
+      {"an amount of zeros has no sign", formatted("$%.2Lf", -(xreal)0), "$0.00"},
       {"the largest double", formatted("$%.2Lf", readreal("1e400")), "$1.797693134862315710000000000000000000000e+308"},
-      {"a slot", formatted("%i, %Lf, %Lf, %Lf, %Lf", 360, 0.5L, 100000.0L, -599.55L, 0.0L),
+      {"a slot", formatted("%i, %Lf, %Lf, %Lf, %Lf", 360, (xreal)0.5, (xreal)100000, (xreal)-599.55L, (xreal)0),
        "360, 0.500000, 100000.000000, -599.550000, 0.000000"},
       {"other characters are copied", formatted("a%%b%"), "a%b%"},
   };
@@ -504,7 +504,7 @@ TEST(FmtOut, TheProgramsFormats) {
 
 TEST(FmtOut, TheLongestSlotText) {
   char b[256];
-  int n = fmtout(b, "%i, %Lf, %Lf, %Lf, %Lf", -32768, -LDBL_MAX, -LDBL_MAX, -LDBL_MAX, -LDBL_MAX);
+  int n = fmtout(b, "%i, %Lf, %Lf, %Lf, %Lf", -32768, -XREAL_MAX, -XREAL_MAX, -XREAL_MAX, -XREAL_MAX);
   EXPECT_EQ(n, 206);
   EXPECT_EQ(strlen(b), 206u);
 }
@@ -512,7 +512,7 @@ TEST(FmtOut, TheLongestSlotText) {
 // A memory slot's five values, set to marks so that what a scan leaves shows.
 struct Slot {
   int16_t term = 99;
-  long double irate = 7, present = 7, payment = 7, future = 7;
+  xreal irate = 7, present = 7, payment = 7, future = 7;
   int scan(const char *text) { return fmtscan(text, "%i, %Lf, %Lf, %Lf, %Lf", &term, &irate, &present, &payment, &future); }
 };
 
@@ -522,7 +522,7 @@ TEST(FmtScan, SlotTexts) {
     const char *text;
     int assigned;
     int16_t term;
-    long double irate, present, payment, future;
+    xreal irate, present, payment, future;
   } rows[] = {
       {"a stored slot", "360, 0.500000, 100000.000000, -599.550000, 0.000000", 5, 360, 0.5L, 100000, -599.55L, 0},
       {"the default", "0, 0., 0., 0., 0.", 5, 0, 0, 0, 0, 0},
@@ -542,7 +542,7 @@ TEST(FmtScan, SlotTexts) {
       {"a point alone assigns nothing", "12, ., 3, 4, 5", 1, 12, 7, 7, 7, 7},
       {"an empty value ends the scan", "12, , 3, 4, 5", 1, 12, 7, 7, 7, 7},
       {"empty", "", 0, 99, 7, 7, 7, 7},
-      {"the words and the range", "1, +INF, -NAN, 1e4933, 1e-4933", 5, 1, INFL, -NANL, LDBL_MAX, 0},
+      {"the words and the range", "1, +INF, -NAN, 1e4933, 1e-4933", 5, 1, INFL, -NANL, XREAL_MAX, 0},
       {"reals stay in extended precision", "1, 0.666667, 0.1, 0, 0", 5, 1, 0.666667L, 0.1L, 0, 0},
   };
   for (const Row &r : rows) {
@@ -567,7 +567,7 @@ TEST(FmtScan, ABlankBeforeALiteral) {
 
 TEST(FmtScan, AStoredSlotReadsBackToItsText) {
   char b[256], again[256];
-  fmtout(b, "%i, %Lf, %Lf, %Lf, %Lf", 360, 8.0L / 12, readreal("1e50"), -LDBL_MAX, -0.0L);
+  fmtout(b, "%i, %Lf, %Lf, %Lf, %Lf", 360, (xreal)8 / 12, readreal("1e50"), -XREAL_MAX, -(xreal)0);
   Slot s;
   ASSERT_EQ(s.scan(b), 5) << b;
   EXPECT_EQ(s.term, 360);

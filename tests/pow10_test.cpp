@@ -9,38 +9,50 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "tvm.h"
 
 namespace {
 
-bool samebits(long double a, long double b) { return memcmp(&a, &b, 10) == 0; }
+bool samebits(xreal a, xreal b) { return memcmp(&a, &b, 10) == 0; }
+
+// The sign and exponent, then the significand, in hexadecimal.
+std::string hexbits(xreal x) {
+  uint64_t sig;
+  uint16_t se;
+  memcpy(&sig, &x, 8);
+  memcpy(&se, (const char *)&x + 8, 2);
+  char t[32];
+  snprintf(t, sizeof t, "%04x:%016llx", se, (unsigned long long)sig);
+  return t;
+}
 
 TEST(Pow10, NearestToEveryPowerOfTheRange) {
   int wrong = 0;
   for (int k = -4960; k <= 4940; ++k) {
     char text[16];
     snprintf(text, sizeof text, "1e%d", k);
-    long double want = strtold(text, nullptr);
-    long double got = tvm_pow10l(k);
-    if (!samebits(got, want) && ++wrong <= 10) ADD_FAILURE() << "10^" << k << ": got " << got << ", want " << want;
+    xreal want = strtold(text, nullptr);
+    xreal got = tvm_pow10l(k);
+    if (!samebits(got, want) && ++wrong <= 10) ADD_FAILURE() << "10^" << k << ": got " << hexbits(got) << ", want " << hexbits(want);
   }
   EXPECT_EQ(wrong, 0);
 }
 
 TEST(Pow10, TheEndsOfTheRange) {
-  const long double tiny = std::numeric_limits<long double>::denorm_min();
+  const xreal tiny = XREAL_TRUE_MIN;
   struct Row {
     const char *name;
     int k;
-    long double value;
+    xreal value;
   } rows[] = {
       {"10^0", 0, 1},
       {"10^27 is exact", 27, 1e27L},
       {"10^-1 is the nearest to 0.1", -1, 0.1L},
       {"10^4932 is the largest finite power", 4932, 1e4932L},
-      {"10^4933 is beyond the range", 4933, std::numeric_limits<long double>::infinity()},
-      {"far beyond", 40000, std::numeric_limits<long double>::infinity()},
+      {"10^4933 is beyond the range", 4933, XREAL_INF},
+      {"far beyond", 40000, XREAL_INF},
       {"10^-4950 is three of the smallest subnormal", -4950, 3 * tiny},
       {"10^-4951 is below half the smallest subnormal", -4951, 0},
       {"far below", -40000, 0},
@@ -51,9 +63,9 @@ TEST(Pow10, TheEndsOfTheRange) {
 TEST(Pow10, ExactUpTo27) {
   unsigned __int128 p = 1;
   for (int k = 0; k <= 27; ++k, p *= 10) {
-    long double v = tvm_pow10l(k);
+    xreal v = tvm_pow10l(k);
     EXPECT_EQ((unsigned __int128)v, p) << "10^" << k;
-    EXPECT_EQ((long double)p, v) << "10^" << k;
+    EXPECT_EQ((xreal)p, v) << "10^" << k;
   }
 }
 

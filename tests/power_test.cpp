@@ -35,24 +35,24 @@ void count_report(const char *) { ++g_reports; }
 // engine's own ends: an overflow is the largest finite value and a report,
 // anything below the smallest normal value is +0.
 struct Expected {
-  long double value;
+  xreal value;
   bool overflow;
 };
 
-Expected reference(long double x, long n) {
+Expected reference(xreal x, long n) {
   mpfr_t b, r;
   mpfr_init2(b, 64);
   mpfr_init2(r, 64);
-  mpfr_set_ld(b, x, MPFR_RNDN);  // exact: the same 64 bits
+  mpfr_set_ld(b, (long double)x, MPFR_RNDN);  // exact: the same 64 bits
   mpfr_clear_flags();
   int t = mpfr_pow_si(r, b, n, MPFR_RNDN);
   mpfr_subnormalize(r, t, MPFR_RNDN);
   Expected e;
   e.overflow = mpfr_inf_p(r);
-  long double v = mpfr_get_ld(r, MPFR_RNDN);  // exact
+  xreal v = mpfr_get_ld(r, MPFR_RNDN);  // exact
   if (e.overflow)
-    v = std::signbit(v) ? -LDBL_MAX : LDBL_MAX;
-  else if (fabsl(v) < LDBL_MIN)
+    v = xsignbit(v) ? -XREAL_MAX : XREAL_MAX;
+  else if (xfabs(v) < XREAL_MIN)
     v = 0.0L;
   e.value = v;
   mpfr_clear(b);
@@ -61,7 +61,7 @@ Expected reference(long double x, long n) {
 }
 
 // The ten bytes of an extended value, as hex.
-std::string bits(long double v) {
+std::string bits(xreal v) {
   unsigned char b[10];
   std::memcpy(b, &v, 10);
   char s[24];
@@ -89,12 +89,12 @@ class Power : public ::testing::Test {
     RecordProperty("fallbacks", std::to_string(tvm_powl_fallbacks() - start_));
   }
 
-  void check(long double x, long n) {
+  void check(xreal x, long n) {
     ++calls_;
     Expected want = reference(x, n);
     g_reports = 0;
     tvm_arm_report();
-    long double got = tvm_powl(x, n);
+    xreal got = tvm_powl(x, n);
     bool same = std::memcmp(&got, &want.value, 10) == 0 && g_reports == (want.overflow ? 1 : 0);
     if (!same && ++wrong_ <= 20)
       ADD_FAILURE() << "x = " << bits(x) << " (" << (double)x << "), n = " << n << ": got " << bits(got)
@@ -107,7 +107,7 @@ class Power : public ::testing::Test {
 };
 
 // The base 1 + rate as the solvers form it, and a term.
-long double one_plus(long double rate) { return 1 + rate; }
+xreal one_plus(xreal rate) { return 1 + rate; }
 
 long term(std::mt19937_64 &rng) {
   // Half the terms anywhere in 16 bits, half up to a few hundred periods.
@@ -123,8 +123,8 @@ TEST_F(Power, TypedRates) {
   for (long i = random_cases(); i > 0; --i) {
     long places = (long)(rng() % 4);
     double typed = (double)(rng() % 1000001) / std::pow(10.0, (double)places);
-    long double rate = sigfig((long double)typed, 4) / 100;
-    if (rng() & 1) rate = sigfig((long double)typed, 4) / 12 / 100;
+    xreal rate = sigfig((xreal)typed, 4) / 100;
+    if (rng() & 1) rate = sigfig((xreal)typed, 4) / 12 / 100;
     check(one_plus(rate), term(rng));
   }
 }
@@ -134,9 +134,9 @@ TEST_F(Power, RatesOfTheScanAndTheBisection) {
   // solver's midpoints are: all 64 bits of the significand random.
   std::mt19937_64 rng(2);
   for (long i = random_cases(); i > 0; --i) {
-    long double sig = (long double)(rng() | (UINT64_C(1) << 63));
-    long double rate = ldexpl(sig, -63 - (int)(rng() % 20)) * 100.1L;
-    if (rate < 1e-6L) rate = (long double)1e-6;
+    xreal sig = (xreal)(rng() | (UINT64_C(1) << 63));
+    xreal rate = xldexp(sig, -63 - (int)(rng() % 20)) * 100.1L;
+    if (rate < 1e-6L) rate = (xreal)1e-6;
     check(one_plus(rate), term(rng));
   }
 }
@@ -146,10 +146,10 @@ TEST_F(Power, LargeRatesNearTheEndsOfTheRange) {
   // power leaves the extended range at either end.
   std::mt19937_64 rng(3);
   for (long i = random_cases() / 4; i > 0; --i) {
-    long double x = 1 + ldexpl((long double)(rng() | (UINT64_C(1) << 63)), -63 - (int)(rng() % 14)) * 50;
-    long double over = 16384 / log2l(x);
+    xreal x = 1 + xldexp((xreal)(rng() | (UINT64_C(1) << 63)), -63 - (int)(rng() % 14)) * 50;
+    xreal over = 16384 / log2l((long double)x);
     long n = (long)over + (long)(rng() % 7) - 3;
-    if (rng() & 1) n = -(long)((16382 + (rng() % 2)) / log2l(x)) + (long)(rng() % 7) - 3;
+    if (rng() & 1) n = -(long)((16382 + (rng() % 2)) / log2l((long double)x)) + (long)(rng() % 7) - 3;
     if (n > 32767 || n < -32768) continue;
     check(x, n);
   }
@@ -161,9 +161,9 @@ TEST_F(Power, BasesJustAboveOne) {
   const long terms[] = {1, 2, 3, 12, 360, 1000, 4096, 32767, -1, -2, -3, -12, -360, -32767, -32768};
   for (long k = 1; k <= 64; ++k)
     for (long n : terms) {
-      check(1 + ldexpl((long double)k, -63), n);
-      check(1 + ldexpl((long double)k, -40), n);
-      check(1 - ldexpl((long double)k, -64), n);
+      check(1 + xldexp((xreal)k, -63), n);
+      check(1 + xldexp((xreal)k, -40), n);
+      check(1 - xldexp((xreal)k, -64), n);
     }
 }
 
@@ -172,14 +172,14 @@ TEST_F(Power, NearTiesNeedTheExactPower) {
   // (1 - k * 2^-64)^-j = 1 + jk * 2^-64 + (j+1)j/2 * k^2 * 2^-128 + ...: for
   // an odd jk a hair above the midpoint between two extended values.
   for (long k = 1; k <= 64; ++k)
-    for (long j = 1; j <= 300; ++j) check(1 - ldexpl((long double)k, -64), -j);
+    for (long j = 1; j <= 300; ++j) check(1 - xldexp((xreal)k, -64), -j);
   // m * M = 2^128 - 1 with a 64-bit m and a 65-bit M: 1/m lies 1/m^2 above
   // the midpoint M * 2^-128, closer than the 128-bit reciprocal can tell.
   const uint64_t sigs[] = {0xb7938c6947d97303, 0x99d0c486a0fad481, 0x989e556cadac2d7f,
                            0x8e05e117d9e786d5, 0xd6329033d6329033, 0xffffffffffffffff};
   for (uint64_t m : sigs)
     for (int e : {0, 1, -1, 100, -100, 16000, -16000}) {
-      long double x = ldexpl((long double)m, e - 63);
+      xreal x = xldexp((xreal)m, e - 63);
       check(x, -1);
       check(-x, -1);
     }
@@ -198,8 +198,8 @@ TEST_F(Power, ResultsNextToPowersOfTwo) {
       mpfr_set_si(r, j, MPFR_RNDN);
       mpfr_div_si(r, r, n, MPFR_RNDN);
       mpfr_exp2(r, r, MPFR_RNDN);
-      long double x = mpfr_get_ld(r, MPFR_RNDN);
-      for (int d = -3; d <= 3; ++d) check(x + d * ldexpl(1, ilogbl(x) - 63), n);
+      xreal x = mpfr_get_ld(r, MPFR_RNDN);
+      for (int d = -3; d <= 3; ++d) check(x + d * xldexp(1, xilogb(x) - 63), n);
     }
   mpfr_clear(r);
   // Every power of two itself, and the ones next to it.
@@ -215,9 +215,9 @@ TEST_F(Power, ResultsNextToPowersOfTwo) {
 TEST_F(Power, ExactPowersAndTies) {
   // x with few significant bits: x^n exact at 64 bits, or exactly halfway
   // between two extended values, or just more than 64 bits.
-  const long double bases[] = {1.5L, 1.25L, 1.75L, 1.125L, 1 + 0x1p-32L, 1 + 0x1p-21L, 1 + 0x3p-22L,
+  const xreal bases[] = {1.5L, 1.25L, 1.75L, 1.125L, 1 + 0x1p-32L, 1 + 0x1p-21L, 1 + 0x3p-22L,
                                3.0L, 5.0L, 7.0L, 11.0L, 1.0009765625L, 1 + 0x1p-16L};
-  for (long double x : bases)
+  for (xreal x : bases)
     for (long n = 1; n <= 80; ++n) {
       check(x, n);
       check(-x, n);
@@ -234,29 +234,29 @@ TEST_F(Power, ExactPowersAndTies) {
 TEST_F(Power, NegativeAndSubnormalBases) {
   std::mt19937_64 rng(4);
   for (long i = random_cases() / 20; i > 0; --i) {
-    long double x = ldexpl((long double)(rng() | (UINT64_C(1) << 63)), -63 - (int)(rng() % 40) + 20);
+    xreal x = xldexp((xreal)(rng() | (UINT64_C(1) << 63)), -63 - (int)(rng() % 40) + 20);
     long n = (long)(rng() % 2001) - 1000;
     check(-x, n);
   }
   for (long n : {1L, 2L, -1L, -2L, 0L}) {
-    check(LDBL_TRUE_MIN, n);
-    check(LDBL_MIN / 3, n);
-    check(-LDBL_MIN / 3, n);
-    check(LDBL_MAX, n);
+    check(XREAL_TRUE_MIN, n);
+    check(XREAL_MIN / 3, n);
+    check(-XREAL_MIN / 3, n);
+    check(XREAL_MAX, n);
   }
 }
 
 TEST_F(Power, WholeExponentsUpTo32768) {
   // Every whole y of 16 bits and 32768 is rounded exactly; beyond, and for
   // a fraction, the C library's powl answers.
-  const long double x = 1 + 8.0L / 1200;
+  const xreal x = 1 + (xreal)8 / 1200;
   for (long n : {32768L, -32768L, 32767L, 16384L, 1L, -1L}) check(x, n);
-  const long double others[] = {32769, -32769, 65536, 0.5L, -2.5L, 32767.5L, 0x1p-70L, 1e30L};
-  for (long double y : others) {
+  const xreal others[] = {32769, -32769, 65536, 0.5L, -2.5L, 32767.5L, 0x1p-70L, 1e30L};
+  for (xreal y : others) {
     SCOPED_TRACE((double)y);
-    long double want = powl(x, y);
-    if (std::isinf(want)) want = LDBL_MAX;
-    if (want != 0 && fabsl(want) < LDBL_MIN) want = 0;
+    xreal want = (xreal)powl((long double)x, (long double)y);
+    if (xisinf(want)) want = XREAL_MAX;
+    if (want != 0 && xfabs(want) < XREAL_MIN) want = 0;
     EXPECT_EQ(tvm_powl(x, y), want);
   }
 }
@@ -264,7 +264,7 @@ TEST_F(Power, WholeExponentsUpTo32768) {
 TEST_F(Power, ZerosInfinitiesAndNaNs) {
   struct Row {
     const char *name;
-    long double x, y, expected;
+    xreal x, y, expected;
   };
   const Row rows[] = {
       {"anything to the 0th is 1", NAN, 0, 1},
@@ -275,17 +275,17 @@ TEST_F(Power, ZerosInfinitiesAndNaNs) {
       {"negative base, odd power", -2, 3, -8},
       {"negative base, negative odd power", -2, -3, -0.125L},
       {"negative base, even power", -3, 4, 81},
-      {"negative base overflows to the most negative value", -2, 16385, -LDBL_MAX},
+      {"negative base overflows to the most negative value", -2, 16385, -XREAL_MAX},
       {"square root", 4, 0.5L, 2},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(tvm_powl(r.x, r.y), r.expected);
   }
-  EXPECT_TRUE(std::isnan(tvm_powl(NAN, 2)));
-  EXPECT_TRUE(std::isnan(tvm_powl(-2, 0.5L)));
-  EXPECT_TRUE(std::signbit(tvm_powl(-0.0L, 3)));    // the library's own zero stays
-  EXPECT_FALSE(std::signbit(tvm_powl(-2, -16447)));  // an underflow is +0
+  EXPECT_TRUE(xisnan(tvm_powl(NAN, 2)));
+  EXPECT_TRUE(xisnan(tvm_powl(-2, 0.5L)));
+  EXPECT_TRUE(xsignbit(tvm_powl(-0.0L, 3)));    // the library's own zero stays
+  EXPECT_FALSE(xsignbit(tvm_powl(-2, -16447)));  // an underflow is +0
 }
 
 }  // namespace

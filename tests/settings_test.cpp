@@ -190,13 +190,13 @@ TEST_F(Settings, StoreWritesTheSlotAndRecallsIt) {
 }
 
 TEST_F(Settings, StoredValuesAreTheOnesReadBack) {
-  irate = 8.0L / 12;
+  irate = (xreal)8 / 12;
   storeslot(h(), 2);
   EXPECT_EQ(key("mem2"), "0, 0.666667, 0.000000, 0.000000, 0.000000");
-  long double back = 0;
+  xreal back = 0;
   fmtscan("0.666667", "%Lf", &back);
   EXPECT_EQ(irate, back);
-  EXPECT_NE(irate, 8.0L / 12);
+  EXPECT_NE(irate, (xreal)8 / 12);
 }
 
 TEST_F(Settings, RecallOfANeverStoredSlotClears) {

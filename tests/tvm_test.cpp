@@ -13,13 +13,13 @@ namespace {
 
 // An amount as the calculator holds it: the typed text as the nearest
 // double, rounded to the cent in extended precision.
-long double money(double typed) { return sigfig((long double)typed, 2); }
+xreal money(double typed) { return sigfig((xreal)typed, 2); }
 // A typed percent as a fraction per period: four places, then / 100.
-long double pct(double typed) { return sigfig((long double)typed, 4) / 100; }
+xreal pct(double typed) { return sigfig((xreal)typed, 4) / 100; }
 // A typed annual percent with the "/ 12" option, as a monthly fraction.
-long double pct12(double typed) { return sigfig((long double)typed, 4) / 12 / 100; }
+xreal pct12(double typed) { return sigfig((xreal)typed, 4) / 12 / 100; }
 // A solved rate as the engine gives it: five places of a fraction.
-long double frac5(double shown) { return sigfig((long double)shown, 5); }
+xreal frac5(double shown) { return sigfig((xreal)shown, 5); }
 
 std::vector<std::string> g_reports;
 void keep_report(const char *text) { g_reports.push_back(text); }
@@ -39,32 +39,37 @@ class Reports : public ::testing::Test {
 // The correctly rounded x^n for whole n, from a product in binary128
 // (49 more bits than extended, so a few dozen roundings cannot reach the
 // last extended bit).
-long double exact_pow(long double x, int n) {
-  __float128 base = x, r = 1;
+#if LDBL_MANT_DIG == 113
+typedef long double quad;
+#else
+typedef __float128 quad;
+#endif
+xreal exact_pow(xreal x, int n) {
+  quad base = (long double)x, r = 1;
   for (unsigned k = (unsigned)(n < 0 ? -n : n); k; k >>= 1) {
     if (k & 1) r *= base;
     base *= base;
   }
   if (n < 0) r = 1 / r;
-  return (long double)r;
+  return (xreal)(long double)r;
 }
 
 // --- Rounding --------------------------------------------------------------
 
 TEST(Sigfig, RoundsToPlacesHalvesAwayFromZero) {
-  struct Row { const char *name; long double val; int16_t ndig; long double expected; };
+  struct Row { const char *name; xreal val; int16_t ndig; xreal expected; };
   const Row rows[] = {
       {"half up to a whole", 2.5L, 0, 3.0L},
       {"negative half away from zero", -2.5L, 0, -3.0L},
       {"just under a half down", 2.4999L, 0, 2.0L},
-      {"exact eighth up to cents", (long double)0.125, 2, sigfig((long double)0.13, 2)},
-      {"negative exact eighth", (long double)-0.125, 2, sigfig((long double)-0.13, 2)},
-      {"negative places round to a whole, not tens", (long double)1234.5678, -1, 1235.0L},
-      {"places of -32768 round to a whole", (long double)1234.5678, -32768, 1235.0L},
+      {"exact eighth up to cents", (xreal)0.125, 2, sigfig((xreal)0.13, 2)},
+      {"negative exact eighth", (xreal)-0.125, 2, sigfig((xreal)-0.13, 2)},
+      {"negative places round to a whole, not tens", (xreal)1234.5678, -1, 1235.0L},
+      {"places of -32768 round to a whole", (xreal)1234.5678, -32768, 1235.0L},
       {"whole amount unchanged", 100000.0L, 2, 100000.0L},
-      {"1.005 is held below the half", (long double)1.005, 2, 1.0L},
-      {"four places of a rate", (long double)7.12346, 4, 71235.0L / 10000},
-      {"five places of a fraction", (long double)0.0066666, 5, 667.0L / 100000},
+      {"1.005 is held below the half", (xreal)1.005, 2, 1.0L},
+      {"four places of a rate", (xreal)7.12346, 4, (xreal)71235 / 10000},
+      {"five places of a fraction", (xreal)0.0066666, 5, (xreal)667 / 100000},
       {"tiny negative becomes a zero", -0.001L, 2, 0.0L},
   };
   for (const Row &r : rows) {
@@ -74,23 +79,23 @@ TEST(Sigfig, RoundsToPlacesHalvesAwayFromZero) {
 }
 
 TEST(Sigfig, KeepsTheSignOfARoundedAwayNegative) {
-  EXPECT_TRUE(std::signbit(sigfig(-0.001L, 2)));  // shows as a zero without sign elsewhere
-  EXPECT_TRUE(std::isnan(sigfig(NAN, 2)));
+  EXPECT_TRUE(xsignbit(sigfig(-0.001L, 2)));  // shows as a zero without sign elsewhere
+  EXPECT_TRUE(xisnan(sigfig(NAN, 2)));
 }
 
 TEST(Absval, NegatesOnlyValuesBelowZero) {
   EXPECT_EQ(absval(-3.0L), 3.0L);
   EXPECT_EQ(absval(0.0L), 0.0L);
   EXPECT_EQ(absval(7.5L), 7.5L);
-  EXPECT_EQ(absval(-LDBL_MAX), LDBL_MAX);
-  EXPECT_TRUE(std::signbit(absval(-0.0L)));
-  EXPECT_TRUE(std::isnan(absval(NAN)));
+  EXPECT_EQ(absval(-XREAL_MAX), XREAL_MAX);
+  EXPECT_TRUE(xsignbit(absval(-0.0L)));
+  EXPECT_TRUE(xisnan(absval(NAN)));
 }
 
 // --- Power function --------------------------------------------------------
 
 TEST(Powl, IsCorrectToTheLastBitForWholePowers) {
-  struct Row { const char *name; long double x; int n; };
+  struct Row { const char *name; xreal x; int n; };
   const Row rows[] = {
       {"half percent over 30 years", 1 + pct(0.5), 360},
       {"8% a year monthly over 30 years", 1 + pct12(8), 360},
@@ -102,11 +107,11 @@ TEST(Powl, IsCorrectToTheLastBitForWholePowers) {
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);
-    long double want = exact_pow(r.x, r.n);
-    long double got = tvm_powl(r.x, r.n);
+    xreal want = exact_pow(r.x, r.n);
+    xreal got = tvm_powl(r.x, r.n);
     // Within the rounding of one operation: a repeated-squaring product
     // in extended loses a unit or more at every step.
-    EXPECT_LE(fabsl(got - want), fabsl(want) * LDBL_EPSILON / 2) << (double)((got - want) / want);
+    EXPECT_LE(xfabs(got - want), xfabs(want) * XREAL_EPSILON / 2) << (double)((got - want) / want);
   }
   EXPECT_EQ(tvm_powl(2, 10), 1024.0L);
   EXPECT_EQ(tvm_powl(10, 27), 1e27L);
@@ -114,22 +119,22 @@ TEST(Powl, IsCorrectToTheLastBitForWholePowers) {
 }
 
 TEST_F(Reports, OverflowGivesTheLargestFiniteValueAndOneReport) {
-  EXPECT_EQ(tvm_powl(2, 40000), LDBL_MAX);
+  EXPECT_EQ(tvm_powl(2, 40000), XREAL_MAX);
   EXPECT_EQ(g_reports, std::vector<std::string>{"powl: OVERFLOW error"});
-  EXPECT_EQ(tvm_powl(101, 32767), LDBL_MAX);
+  EXPECT_EQ(tvm_powl(101, 32767), XREAL_MAX);
   EXPECT_EQ(g_reports.size(), 1u) << "reported again before being re-armed";
   tvm_arm_report();
-  EXPECT_EQ(tvm_powl(2, 16384), LDBL_MAX);  // just past the range
+  EXPECT_EQ(tvm_powl(2, 16384), XREAL_MAX);  // just past the range
   EXPECT_EQ(g_reports.size(), 2u);
   EXPECT_EQ(tvm_powl(2, 16383), 0x1p16383L);  // the largest power of two is no overflow
   EXPECT_EQ(g_reports.size(), 2u);
 }
 
 TEST_F(Reports, UnderflowGivesPlusZeroSilently) {
-  EXPECT_EQ(tvm_powl(2, -16382), LDBL_MIN);  // the smallest normal value stays
-  long double sub = tvm_powl(2, -16383);      // the library gives a subnormal here
+  EXPECT_EQ(tvm_powl(2, -16382), XREAL_MIN);  // the smallest normal value stays
+  xreal sub = tvm_powl(2, -16383);      // the library gives a subnormal here
   EXPECT_EQ(sub, 0.0L);
-  EXPECT_FALSE(std::signbit(sub));
+  EXPECT_FALSE(xsignbit(sub));
   EXPECT_EQ(tvm_powl(101, -32768), 0.0L);
   EXPECT_TRUE(g_reports.empty());
 }
@@ -155,16 +160,16 @@ TEST(Floorl, GivesTheWholeNumberBelow) {
 // One solve of FVAL, PVAL or LPMT; the amounts are as typed.
 struct Direct {
   const char *name;
-  long double (*solve)(long double, long double, long double, int16_t);
-  long double rate;
+  xreal (*solve)(xreal, xreal, xreal, int16_t);
+  xreal rate;
   double a, b;  // pv and pmt (FVAL), pmt and fv (PVAL), pv and fv (LPMT)
   int16_t n;
   double expected;
 };
 
-long double fval(long double rate, long double pv, long double pmt, int16_t n) { return FVAL(rate, pv, pmt, n); }
-long double pval(long double rate, long double pmt, long double fv, int16_t n) { return PVAL(rate, pmt, n, fv); }
-long double lpmt(long double rate, long double pv, long double fv, int16_t n) { return LPMT(rate, pv, n, fv); }
+xreal fval(xreal rate, xreal pv, xreal pmt, int16_t n) { return FVAL(rate, pv, pmt, n); }
+xreal pval(xreal rate, xreal pmt, xreal fv, int16_t n) { return PVAL(rate, pmt, n, fv); }
+xreal lpmt(xreal rate, xreal pv, xreal fv, int16_t n) { return LPMT(rate, pv, n, fv); }
 
 TEST(DirectSolvers, GiveTheMissingValueToTheCent) {
   const Direct rows[] = {
@@ -183,10 +188,10 @@ TEST(DirectSolvers, GiveTheMissingValueToTheCent) {
       {"PVAL of a mortgage", pval, pct(0.5), -599.55, 0, 360, 99999.91},
       {"PVAL of a future value", pval, pct(1), 0, 1126.83, 12, -1000},
       {"PVAL at zero rate is the sum", pval, 0, -100, 0, 12, 1200},
-      {"PVAL just under the zero threshold", pval, (long double)0.0000005, -100, 0, 12, 1200},
-      {"PVAL just over the zero threshold", pval, (long double)0.000002, -100, 0, 12, 1199.98},
+      {"PVAL just under the zero threshold", pval, (xreal)0.0000005, -100, 0, 12, 1200},
+      {"PVAL just over the zero threshold", pval, (xreal)0.000002, -100, 0, 12, 1199.98},
       {"PVAL at zero rate with a future value", pval, 0, -100, -50, 12, 1250},
-      {"PVAL at the zero threshold uses the formula", pval, (long double)1e-6, -100, 0, 12, 1199.99},
+      {"PVAL at the zero threshold uses the formula", pval, (xreal)1e-6, -100, 0, 12, 1199.99},
       {"PVAL of large payments, divided by the rate before the future value",
        pval, pct(0.6893), -54316607050.96, 0, 324, 7028968966428.51},
       {"PVAL of large amounts, divided by the power last",
@@ -200,8 +205,8 @@ TEST(DirectSolvers, GiveTheMissingValueToTheCent) {
       {"LPMT of 8% a year monthly", lpmt, pct12(8), 100000, 0, 360, -733.76},
       {"LPMT to reach a future value", lpmt, pct(0.5), 0, 16387.93, 120, -100},
       {"LPMT at zero rate", lpmt, 0, 1200, 0, 12, -100},
-      {"LPMT just under the zero threshold", lpmt, (long double)0.0000005, 1200, 0, 12, -100},
-      {"LPMT at the zero threshold uses the formula", lpmt, (long double)1e-6, 1200000, 0, 12, -100000.65},
+      {"LPMT just under the zero threshold", lpmt, (xreal)0.0000005, 1200, 0, 12, -100},
+      {"LPMT at the zero threshold uses the formula", lpmt, (xreal)1e-6, 1200000, 0, 12, -100000.65},
       {"LPMT of a large amount, divided by the annuity factor",
        lpmt, pct(7.3102), 9328695095664.50, 0, 94, -682845907953.57},
       {"LPMT of another large amount", lpmt, pct(6.1149), 1316122958899.61, 0, 425, -80479602814.65},
@@ -220,9 +225,9 @@ TEST(DirectSolvers, GiveTheMissingValueToTheCent) {
 }
 
 TEST(DirectSolvers, RefuseWithAnExactZero) {
-  EXPECT_FALSE(std::signbit(FVAL(-pct(1), -1000, 0, 12)));
-  EXPECT_FALSE(std::signbit(PVAL(pct(1), -100, 0, 0)));
-  EXPECT_FALSE(std::signbit(LPMT(pct(1), 1000, -32768, 0)));
+  EXPECT_FALSE(xsignbit(FVAL(-pct(1), -1000, 0, 12)));
+  EXPECT_FALSE(xsignbit(PVAL(pct(1), -100, 0, 0)));
+  EXPECT_FALSE(xsignbit(LPMT(pct(1), 1000, -32768, 0)));
 }
 
 // --- Rate ------------------------------------------------------------------
@@ -262,7 +267,7 @@ TEST(IRATE, FindsTheRateToFivePlaces) {
 
 TEST(IRATE, FindsARootAtTheTopOfTheScanOverALongTerm) {
   // 100 grows to 100 * 101.05^2000 at 100.05 per period.
-  long double fv = -100 * tvm_powl(101.05L, 2000);
+  xreal fv = -100 * tvm_powl(101.05L, 2000);
   EXPECT_EQ(IRATE(100, 0, 2000, fv), frac5(100.05));
   EXPECT_EQ(IRATE(100, 0, 2000, fv * 10), 0);  // the root moves to 100.17, past the scan
 }
@@ -275,7 +280,7 @@ TEST(F1, IsTheBalanceAtARate) {
   EXPECT_NEAR((double)F1(pct(10), -1000, 0, 1, 1100), 0, 1e-12);
   EXPECT_NEAR((double)F1(pct(10), 0, -100, 2, 210), 0, 1e-12);
   EXPECT_NEAR((double)F1(pct(10), 0, -100, 2, 0), -210, 1e-12);
-  long double y = F1(pct(0.5), 100000, money(-599.55), 360, 0);
+  xreal y = F1(pct(0.5), 100000, money(-599.55), 360, 0);
   EXPECT_GT(y, 0);
   EXPECT_LT(y, 100);
 }
@@ -301,8 +306,8 @@ TEST_F(Reports, ABalanceThatIsNotANumberEndsTheScan) {
 
 struct Term {
   const char *name;
-  long double rate;
-  long double pv, pmt, fv;
+  xreal rate;
+  xreal pv, pmt, fv;
   int16_t nmax;
   int16_t expected;
 };
@@ -325,16 +330,16 @@ TEST(LTERM, CountsThePeriods) {
       {"zero rate, part payment of 0.7 is dropped", 0, money(1000), money(-333.1), 0, 10000, 3},
       {"zero rate, negative result", 0, money(1000), money(300), 0, 10000, 0},
       {"zero rate, payment under half a cent", 0, money(1200), money(-0.004), 0, 10000, 0},
-      {"zero rate, payment of just half a cent is used", 0, money(1), (long double)-0.005, 0, 10000, 199},
+      {"zero rate, payment of just half a cent is used", 0, money(1), (xreal)-0.005, 0, 10000, 199},
       {"zero rate, payment a hair under the half cent", 0, money(1), -0.005L, 0, 10000, 0},
       {"zero rate, part payment of exactly 1 is dropped", 0, 9, -4, 0, 10000, 2},
-      {"just under the zero threshold", (long double)0.0000005, money(1200), money(-100), 0, 10000, 12},
+      {"just under the zero threshold", (xreal)0.0000005, money(1200), money(-100), 0, 10000, 12},
       {"zero rate ignores the limit", 0, money(1200), money(-100), 0, 5, 12},
       {"zero rate keeps the low 16 bits", 0, money(1000000), money(-10), 0, 10000, -31072},
       {"zero rate of 32767 periods", 0, money(32767), money(-1), 0, 10000, 32767},
       {"zero rate just under 2^63 periods", 0, 0x1p63L - 1024, -1, 0, 10000, -1024},
       {"zero rate of 2^63 periods", 0, 0x1p63L, -1, 0, 10000, 0},
-      {"zero rate far beyond 2^63 periods", 0, LDBL_MAX / 2, -1, 0, 10000, 0},
+      {"zero rate far beyond 2^63 periods", 0, XREAL_MAX / 2, -1, 0, 10000, 0},
   };
   for (const Term &r : rows) {
     SCOPED_TRACE(r.name);
@@ -345,13 +350,13 @@ TEST(LTERM, CountsThePeriods) {
 TEST(LTERM, StopsAtTheLimitOf10000) {
   // At 0.01% a period 100000 takes about 10000 payments of 15.8202; a
   // hundred-thousandth less and the balance needs one more step.
-  struct Row { const char *name; long double pmt; int16_t nmax, expected; };
+  struct Row { const char *name; xreal pmt; int16_t nmax, expected; };
   const Row rows[] = {
-      {"answer one step before the limit", -1582110.0L / 100000, 10000, 9999},
-      {"last step, part payment rounds up to the limit", -1582023.0L / 100000, 10000, 10000},
-      {"one more step reaches the limit", -1582022.0L / 100000, 10000, 0},
-      {"a higher limit finds that step", -1582022.0L / 100000, 10001, 10000},
-      {"a lower limit refuses the last step", -1582023.0L / 100000, 9999, 0},
+      {"answer one step before the limit", (xreal)-1582110 / 100000, 10000, 9999},
+      {"last step, part payment rounds up to the limit", (xreal)-1582023 / 100000, 10000, 10000},
+      {"one more step reaches the limit", (xreal)-1582022 / 100000, 10000, 0},
+      {"a higher limit finds that step", (xreal)-1582022 / 100000, 10001, 10000},
+      {"a lower limit refuses the last step", (xreal)-1582023 / 100000, 9999, 0},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);

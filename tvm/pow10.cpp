@@ -27,7 +27,7 @@ struct bignum {
   int n;  // limbs in use; the top one is not 0
 };
 
-static long double pow10tab[POW10_MAX - POW10_MIN + 1];
+static xreal pow10tab[POW10_MAX - POW10_MIN + 1];
 
 static void bigmul5(bignum *a) {
   uint64_t carry = 0;
@@ -65,7 +65,7 @@ static bool bigsticky(const bignum *a, int below) {
 // (m + r/2 + s*tiny) * 2^e rounded to the nearest extended value, ties to
 // even, subnormals included: m has its top bit set, r is the next bit and s
 // says whether anything below r is set.
-static long double roundext(uint64_t m, bool r, bool s, long e) {
+static xreal roundext(uint64_t m, bool r, bool s, long e) {
   long top = e + 63;  // the value lies in [2^top, 2^(top+1))
   int bits = 64;      // significand bits the result can keep
   if (top < -16382) {
@@ -75,18 +75,18 @@ static long double roundext(uint64_t m, bool r, bool s, long e) {
   }
   if (bits == 64) {
     bool up = r && (s || (m & 1));
-    return ldexpl((long double)m + (up ? 1 : 0), (int)e);
+    return xldexp((xreal)m + (up ? 1 : 0), (int)e);
   }
   if (bits == 0) {  // at least half the smallest subnormal
     bool up = m > (UINT64_C(1) << 63) || r || s;
-    return up ? ldexpl(1.0L, (int)(e + 64)) : 0.0L;
+    return up ? xldexp(1.0L, (int)(e + 64)) : 0.0L;
   }
   int drop = 64 - bits;
   uint64_t keep = m >> drop;
   uint64_t rest = m & ((UINT64_C(1) << drop) - 1);
   uint64_t half = UINT64_C(1) << (drop - 1);
   bool up = rest > half || (rest == half && (r || s || (keep & 1)));
-  return ldexpl((long double)keep + (up ? 1 : 0), (int)(e + drop));
+  return xldexp((xreal)keep + (up ? 1 : 0), (int)(e + drop));
 }
 
 // Whether a > 2^bit, a having n limbs.
@@ -170,10 +170,10 @@ static bool buildpow10(void) {
   return true;
 }
 
-long double tvm_pow10l(int k) {
+xreal tvm_pow10l(int k) {
   static const bool built = buildpow10();  // once, on the first call
   (void)built;
-  if (k > POW10_MAX) return HUGE_VALL;
+  if (k > POW10_MAX) return XREAL_INF;
   if (k < POW10_MIN) return 0.0L;
   return pow10tab[k - POW10_MIN];
 }

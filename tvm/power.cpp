@@ -54,11 +54,16 @@ enum ext_kind { EXT_ZERO, EXT_FINITE, EXT_OTHER };
 // explicit integer bit, bytes 8-9 the sign and the exponent biased by 16383
 // (0 for zeros and subnormals, 32767 for infinities and NaNs), bytes 10-15
 // padding.
-static ext_kind ext_unpack(long double x, ext_parts *p) {
+static ext_kind ext_unpack(xreal x, ext_parts *p) {
+#ifdef XREAL_HARDWARE
   u128 bits;  // in one piece: two loads would wait for the x87's store
   std::memcpy(&bits, &x, 16);
   uint64_t sig = (uint64_t)bits;
   uint16_t se = (uint16_t)(bits >> 64);
+#else
+  uint64_t sig = x.sig;
+  uint16_t se = x.se;
+#endif
   int biased = se & 0x7fff;
   p->neg = se >> 15;
   if (biased == 0x7fff) return EXT_OTHER;
@@ -79,7 +84,7 @@ static ext_kind ext_unpack(long double x, ext_parts *p) {
 // has its top bit set. Above the normal range the value is an infinity.
 // Below it, sig must already be rounded to the places a subnormal keeps
 // there (its low EXT_EMIN - exp bits 0); 64 places or more below, it is 0.
-static long double ext_pack(bool neg, int64_t exp, uint64_t sig) {
+static xreal ext_pack(bool neg, int64_t exp, uint64_t sig) {
   uint16_t se = neg ? 0x8000 : 0;
   if (sig == 0 || exp < EXT_EMIN - 63) {
     sig = 0;
@@ -91,10 +96,14 @@ static long double ext_pack(bool neg, int64_t exp, uint64_t sig) {
   } else {
     sig >>= EXT_EMIN - exp;
   }
+#ifdef XREAL_HARDWARE
   u128 bits = ((u128)se << 64) | sig;  // stored in one piece, for the x87 to load
   long double r;
   std::memcpy(&r, &bits, 16);
   return r;
+#else
+  return xsoft::bits(se, sig);
+#endif
 }
 
 // --- Products of significands ----------------------------------------------
@@ -373,7 +382,7 @@ static bool whole_exponent(const ext_parts &y, int32_t *n) {
 
 // --- The power function ----------------------------------------------------
 
-long double tvm_powl(long double x, long double y) {
+xreal tvm_powl(xreal x, xreal y) {
   ext_parts px, py;
   ext_kind kx = ext_unpack(x, &px), ky = ext_unpack(y, &py);
   if (ky == EXT_ZERO) return 1.0L;  // for every x, a NaN too
@@ -383,20 +392,22 @@ long double tvm_powl(long double x, long double y) {
     whole_power(px, n, &r);
     if (r.exp > EXT_EMAX) {
       report_overflow();
-      return r.neg ? -LDBL_MAX : LDBL_MAX;
+      return r.neg ? -XREAL_MAX : XREAL_MAX;
     }
     if (r.sig == 0 || r.exp < EXT_EMIN) return 0.0L;  // below the normal range: +0
     return ext_pack(r.neg, r.exp, r.sig);
   }
 
   errno = 0;
-  long double r = powl(x, y);
-  bool finite_args = std::isfinite(x) && std::isfinite(y) && x != 0;
-  if (finite_args && (std::isinf(r) || (errno == ERANGE && fabsl(r) > 1))) {
+  // Where long double is wider than extended, the library's power is
+  // rounded once more to extended.
+  xreal r = (xreal)powl((long double)x, (long double)y);
+  bool finite_args = xisfinite(x) && xisfinite(y) && x != 0;
+  if (finite_args && (xisinf(r) || (errno == ERANGE && xfabs(r) > 1))) {
     report_overflow();
-    return std::signbit(r) ? -LDBL_MAX : LDBL_MAX;
+    return xsignbit(r) ? -XREAL_MAX : XREAL_MAX;
   }
   // Results below the normal range (powl hands back subnormals) are zero.
-  if (r != 0 && fabsl(r) < LDBL_MIN) return 0.0L;
+  if (r != 0 && xfabs(r) < XREAL_MIN) return 0.0L;
   return r;
 }

@@ -11,10 +11,10 @@
 // The solvers' tolerances are the doubles nearest these decimals, widened;
 // the extended values nearest them would give other last bits (the rate
 // scan's step, for one, is slightly above a tenth).
-static const long double ZERO_RATE = (long double)1e-6;  // a rate below this is zero
-static const long double SCAN_STEP = (long double)0.1;
-static const long double HALF_CENT = (long double)0.005;
-static const long double RATE_TOL = (long double)1e-5;
+static const xreal ZERO_RATE = (xreal)1e-6;  // a rate below this is zero
+static const xreal SCAN_STEP = (xreal)0.1;
+static const xreal HALF_CENT = (xreal)0.005;
+static const xreal RATE_TOL = (xreal)1e-5;
 
 // --- Run-time functions ----------------------------------------------------
 
@@ -34,55 +34,55 @@ void report_overflow(void) {
   report_fn("powl: OVERFLOW error");
 }
 
-long double tvm_floorl(long double x) { return floorl(x); }
+xreal tvm_floorl(xreal x) { return xfloor(x); }
 
 // --- Rounding --------------------------------------------------------------
 
-long double sigfig(long double val, int16_t ndig) {
-  long double scale = ndig > 0 ? tvm_pow10l(ndig) : 1.0L;
+xreal sigfig(xreal val, int16_t ndig) {
+  xreal scale = ndig > 0 ? tvm_pow10l(ndig) : 1.0L;
   if (val < 0) return -tvm_floorl(-val * scale + 0.5L) / scale;
   return tvm_floorl(val * scale + 0.5L) / scale;  // also a NaN, which stays one
 }
 
 // absval's body where the solvers can inline it: a position-independent
 // build must call the exported routine, and a call spills the x87 stack.
-static inline long double absv(long double val) {
+static inline xreal absv(xreal val) {
   if (val < 0) return -val;
   return val;
 }
 
-long double absval(long double val) { return absv(val); }
+xreal absval(xreal val) { return absv(val); }
 
 // --- Future value, present value, payment ----------------------------------
 
-long double FVAL(long double rate, long double pv, long double pmt, int16_t n) {
+xreal FVAL(xreal rate, xreal pv, xreal pmt, int16_t n) {
   if (n <= 0 || rate < 0) return 0;
-  long double balance = pv;
+  xreal balance = pv;
   for (int16_t i = 0; i < n; ++i) balance = (1 + rate) * balance + pmt;
   return sigfig(-balance, 2);
 }
 
-long double PVAL(long double rate, long double pmt, int16_t n, long double fv) {
+xreal PVAL(xreal rate, xreal pmt, int16_t n, xreal fv) {
   if (n < 1 || rate < 0) return 0;
-  long double result;
+  xreal result;
   if (rate < ZERO_RATE) {
     result = -(n * pmt + fv);
   } else {
-    long double f = tvm_powl(1 + rate, n);
+    xreal f = tvm_powl(1 + rate, n);
     result = (-pmt * (f - 1) / rate - fv) / f;
   }
   return sigfig(result, 2);
 }
 
-long double LPMT(long double rate, long double pv, int16_t n, long double fv) {
+xreal LPMT(xreal rate, xreal pv, int16_t n, xreal fv) {
   // |n| in 16 bits: -32768 has no positive counterpart and comes back as itself.
   int16_t mag = (int16_t)(n < 0 ? -(int)n : (int)n);
   if (mag < 1 || rate < 0) return 0;
-  long double result;
+  xreal result;
   if (absv(rate) < ZERO_RATE) {
     result = -(fv + pv) / n;
   } else {
-    long double f = tvm_powl(1 + rate, n);
+    xreal f = tvm_powl(1 + rate, n);
     result = (-pv * f - fv) / ((f - 1) / rate);
   }
   return sigfig(result, 2);
@@ -90,19 +90,19 @@ long double LPMT(long double rate, long double pv, int16_t n, long double fv) {
 
 // --- Rate ------------------------------------------------------------------
 
-long double F1(long double rate, long double pv, long double pmt, int16_t n, long double fv) {
-  long double f = tvm_powl(1 + rate, n);
+xreal F1(xreal rate, xreal pv, xreal pmt, int16_t n, xreal fv) {
+  xreal f = tvm_powl(1 + rate, n);
   return fv + pv * f + pmt * (f - 1) / rate;
 }
 
-long double IRATE(long double pv, long double pmt, int16_t n, long double fv) {
+xreal IRATE(xreal pv, xreal pmt, int16_t n, xreal fv) {
   if (n <= 0) return 0;
 
   // Scan up from just above zero in steps of a tenth for a change of sign.
-  long double x0 = 0 + ZERO_RATE;
-  long double x1 = 0;
-  long double y0 = F1(x0, pv, pmt, n, fv);
-  long double y1;
+  xreal x0 = 0 + ZERO_RATE;
+  xreal x1 = 0;
+  xreal y0 = F1(x0, pv, pmt, n, fv);
+  xreal y1;
   for (int i = 0;; ++i) {
     x1 = x1 + SCAN_STEP;
     y1 = F1(x1, pv, pmt, n, fv);
@@ -113,13 +113,13 @@ long double IRATE(long double pv, long double pmt, int16_t n, long double fv) {
 
   // From here the balance is at or below zero at x0 and at or above it at x1.
   if (y0 > 0) {
-    long double t = x0;
+    xreal t = x0;
     x0 = x1;
     x1 = t;
   }
   for (int j = 0;;) {
-    long double x = (x0 + x1) / 2;
-    long double y = F1(x, pv, pmt, n, fv);
+    xreal x = (x0 + x1) / 2;
+    xreal y = F1(x, pv, pmt, n, fv);
     if (absv(y) < HALF_CENT) return sigfig(x, 5);
     if (y > 0)
       x1 = x;
@@ -133,8 +133,8 @@ long double IRATE(long double pv, long double pmt, int16_t n, long double fv) {
 
 // --- Term ------------------------------------------------------------------
 
-int16_t LTERM(long double rate, long double pv, long double pmt, long double fv, int16_t nmax) {
-  long double t;
+int16_t LTERM(xreal rate, xreal pv, xreal pmt, xreal fv, int16_t nmax) {
+  xreal t;
   if (rate < ZERO_RATE) {
     if (rate < 0) return 0;
     if (absv(pmt) < HALF_CENT) return 0;
@@ -147,7 +147,7 @@ int16_t LTERM(long double rate, long double pv, long double pmt, long double fv,
       ++i;
       if (i >= nmax) return 0;
       // fabsl orders every value as absval does, in one instruction.
-      if (!(fabsl(pv + fv) >= fabsl(pv * rate + pmt))) break;
+      if (!(xfabs(pv + fv) >= xfabs(pv * rate + pmt))) break;
     }
     t = i - (pv + fv) / (pv * rate + pmt);
   }

@@ -1,30 +1,32 @@
 // The time-value-of-money engine: rounding to decimal places and the five
 // solvers of the balance
 //     fv + pv*(1 + rate)^n + pmt*((1 + rate)^n - 1)/rate = 0.
-// Every amount is an x87 extended real; the term is 16-bit. A solver that
+// Every amount is an xreal, the x87 extended real; the term is 16-bit. A solver that
 // cannot answer returns exactly 0 and reports nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "xreal.h"
+
 // val rounded to ndig places after the point, halves away from zero; an
 // ndig of 0 or less rounds to a whole number.
-long double sigfig(long double val, int16_t ndig);
+xreal sigfig(xreal val, int16_t ndig);
 // val, or -val when val < 0 (-0 and NaN come back unchanged).
-long double absval(long double val);
+xreal absval(xreal val);
 
 // The future value, compounded period by period; 0 for n <= 0 or rate < 0.
-long double FVAL(long double rate, long double pv, long double pmt, int16_t n);
+xreal FVAL(xreal rate, xreal pv, xreal pmt, int16_t n);
 // The present value; 0 for n < 1 or rate < 0.
-long double PVAL(long double rate, long double pmt, int16_t n, long double fv);
+xreal PVAL(xreal rate, xreal pmt, int16_t n, xreal fv);
 // The payment per period; 0 for n of 0 or -32768, or rate < 0.
-long double LPMT(long double rate, long double pv, int16_t n, long double fv);
+xreal LPMT(xreal rate, xreal pv, int16_t n, xreal fv);
 // The balance at rate (> 0), not rounded.
-long double F1(long double rate, long double pv, long double pmt, int16_t n, long double fv);
+xreal F1(xreal rate, xreal pv, xreal pmt, int16_t n, xreal fv);
 // The periodic rate as a fraction, five places; 0 when no rate is found.
-long double IRATE(long double pv, long double pmt, int16_t n, long double fv);
+xreal IRATE(xreal pv, xreal pmt, int16_t n, xreal fv);
 // The number of periods; 0 when there is none within nmax steps.
-int16_t LTERM(long double rate, long double pv, long double pmt, long double fv, int16_t nmax);
+int16_t LTERM(xreal rate, xreal pv, xreal pmt, xreal fv, int16_t nmax);
 
 // --- The run-time functions the solvers rely on ---------------------------
 
@@ -34,15 +36,15 @@ int16_t LTERM(long double rate, long double pv, long double pmt, long double fv,
 // "powl: OVERFLOW error" (once until re-armed) and gives the largest finite
 // extended value, negated for a negative result; a result below the smallest
 // normal extended value gives +0 silently.
-long double tvm_powl(long double x, long double y);
+xreal tvm_powl(xreal x, xreal y);
 // How many whole powers so far could not be rounded from the 128-bit
 // product and its error bound, and were settled by the exact power.
 long tvm_powl_fallbacks(void);
 // The largest whole number not above x.
-long double tvm_floorl(long double x);
+xreal tvm_floorl(xreal x);
 // 10^k, correctly rounded to extended (ties to even); exact up to 10^27,
 // +inf above 10^4932 and 0 from 10^-4951 down. The first call builds a table.
-long double tvm_pow10l(int k);
+xreal tvm_pow10l(int k);
 
 // Where the power function's overflow report goes; a null fn restores the
 // default, which writes the text and a line feed to standard error.

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   readint(text);
 
-  long double r = readreal(text);
-  check(std::isnan(r) || (long double)(double)r == r);  // a double, widened
+  xreal r = readreal(text);
+  check(xisnan(r) || (xreal)(double)r == r);  // a double, widened
 
   const char *t = text;
   int32_t i = 12345;
@@ -32,14 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(t == text && i == 12345);
 
   t = text;
-  long double x = 12345;
+  xreal x = 12345;
   if (scanreal(&t, &x))
     check(t > text && t <= end);
   else
     check(t == text && x == 12345);
 
   int16_t term = 0;
-  long double v[4] = {0, 0, 0, 0};
+  xreal v[4] = {0, 0, 0, 0};
   int n = fmtscan(text, "%i, %Lf, %Lf, %Lf, %Lf", &term, &v[0], &v[1], &v[2], &v[3]);
   check(n >= 0 && n <= 5);
 

@@ -13,7 +13,7 @@ static void check(bool ok) {
   if (!ok) abort();
 }
 
-static void writeall(long double v) {
+static void writeall(xreal v) {
   static const int places[] = {2, 4, 6};
   for (int p : places) {
     // Exactly 48 characters and the terminator: a longer text overflows.
@@ -22,9 +22,9 @@ static void writeall(long double v) {
     size_t n = strlen(out);
     check(n >= 4 && n <= 48);
     const char *t = out;
-    long double back = 0;
+    xreal back = 0;
     check(scanreal(&t, &back) && *t == '\0');
-    check(std::isnan(v) == std::isnan(back));
+    check(xisnan(v) == xisnan(back));
     free(out);
   }
 }
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   // The ten bytes as they stand: every encoding, NaNs, infinities,
   // subnormals and the ones the processor refuses included.
-  long double raw;
+  xreal raw;
   memset(&raw, 0, sizeof raw);
   memcpy(&raw, b, 10);
   writeall(raw);
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   memcpy(&sig, b, sizeof sig);
   int16_t e;
   memcpy(&e, b + 8, sizeof e);
-  long double scaled = ldexpl((long double)(sig | UINT64_C(1) << 63), e % 16500 - 63);
+  xreal scaled = xldexp((xreal)(sig | UINT64_C(1) << 63), e % 16500 - 63);
   writeall(scaled);
   writeall(-scaled);
 
