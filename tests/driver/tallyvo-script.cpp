@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
+// Clicks go through the window system's delivery, as a user's do.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
@@ -77,21 +80,36 @@ QWidget *control(const Action &a) {
   return d->widget(i);
 }
 
-// Where keys go: the widget with Qt's focus, else the dialog's window.
-QWidget *keyboard() {
-  if (QWidget *w = QApplication::focusWidget()) return w;
-  return dialog()->window();
+// Where keys go: the dialog's window, as the window system delivers them;
+// Qt hands them to the widget with the focus, or to an open menu.
+QWindow *keyboard() {
+  if (QWindow *w = QGuiApplication::focusWindow()) return w;
+  return dialog()->window()->windowHandle();
+}
+
+QWidget *innermost(QWidget *w, QPoint *at) {
+  // The innermost widget under the pointer gets the click, as on a screen.
+  *at = w->rect().center();
+  if (QWidget *inner = w->childAt(*at)) {
+    *at = inner->mapFrom(w, *at);
+    w = inner;
+  }
+  return w;
 }
 
 void click(const Action &a) {
-  QWidget *w = control(a);
-  QPoint at = w->rect().center();
-  // The innermost widget under the pointer gets the click, as on a screen.
-  if (QWidget *inner = w->childAt(at)) {
-    at = inner->mapFrom(w, at);
-    w = inner;
-  }
+  QPoint at;
+  QWidget *w = innermost(control(a), &at);
   QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void double_click(const Action &a) {
+  QPoint at;
+  QWidget *w = innermost(control(a), &at);
+  // Two clicks within the double-click time, as a user makes them.
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void type(const Action &a) {
@@ -115,15 +133,22 @@ void key(const Action &a) {
       {"Down", {Qt::Key_Down, Qt::NoModifier}},
       {"F1", {Qt::Key_F1, Qt::NoModifier}},
       {"F3", {Qt::Key_F3, Qt::NoModifier}},
-      {"Alt+n", {Qt::Key_N, Qt::AltModifier}},
-      {"Alt+t", {Qt::Key_T, Qt::AltModifier}},
-      {"Alt+f", {Qt::Key_F, Qt::AltModifier}},
+      {"F10", {Qt::Key_F10, Qt::NoModifier}},
+      {"Alt", {Qt::Key_Alt, Qt::NoModifier}},
       {"Ctrl+a", {Qt::Key_A, Qt::ControlModifier}},
       {"Ctrl+Enter", {Qt::Key_Return, Qt::ControlModifier}},
   };
   auto it = keys.find(a.arg);
-  if (it == keys.end()) fail(a, "no key " + a.arg);
-  QTest::keyClick(keyboard(), it->second.first, it->second.second);
+  if (it != keys.end()) {
+    QTest::keyClick(keyboard(), it->second.first, it->second.second);
+    return;
+  }
+  // Alt with any lower-case letter.
+  if (a.arg.size() == 5 && a.arg.compare(0, 4, "Alt+") == 0 && a.arg[4] >= 'a' && a.arg[4] <= 'z') {
+    QTest::keyClick(keyboard(), a.arg[4], Qt::AltModifier);
+    return;
+  }
+  fail(a, "no key " + a.arg);
 }
 
 // The text of the menu item with this command, or null.
@@ -145,7 +170,7 @@ void menu(const Action &a) {
   QMenuBar *bar = dialog()->menu_bar();
   if (t && bar)
     for (QAction *act : bar->findChildren<QAction *>())
-      if (!act->menu() && act->text() == QString::fromStdString(*t)) {
+      if (!act->menu() && act->text() == QString::fromStdString(t->substr(0, t->find('\t')))) {
         act->trigger();
         return;
       }
@@ -190,6 +215,7 @@ bool step() {
   const Action &a = g_actions[g_next++];
   try {
     if (a.verb == "click") click(a);
+    else if (a.verb == "dblclick") double_click(a);
     else if (a.verb == "type") type(a);
     else if (a.verb == "key") key(a);
     else if (a.verb == "menu") menu(a);
@@ -268,6 +294,7 @@ int main(int argc, char **argv) {
   });
   // The program's file is tallyvo, whatever this driver is called.
   tvm_set_report([](const char *t) { MessageBox(0, t, "tallyvo", MB_ICONSTOP | MB_TASKMODAL); });
+  win::qt::set_beep_hook([] { say("beep"); });
   win::qt::set_idle_hook(step);
 
   int code = WinMain(win::qt::kProgramInstance, 0, "", 1);

@@ -172,10 +172,15 @@ TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   EXPECT_EQ(bar[0]->text(), QStringLiteral("File"));
   EXPECT_EQ(bar[1]->text(), QStringLiteral("Help"));
   QList<QAction *> file = bar[0]->menu()->actions(), help = bar[1]->menu()->actions();
+  // The key at an item's right is its shortcut, apart from its name, so a
+  // screen reader says each on its own.
   ASSERT_EQ(file.size(), 1);
-  EXPECT_EQ(file[0]->text(), QStringLiteral("Exit\tF3"));
+  EXPECT_EQ(file[0]->text(), QStringLiteral("Exit"));
+  EXPECT_EQ(file[0]->shortcut(), QKeySequence(Qt::Key_F3));
   ASSERT_EQ(help.size(), 4);
-  EXPECT_EQ(help[0]->text(), QStringLiteral("Contents\tF1"));
+  EXPECT_EQ(help[0]->text(), QStringLiteral("Contents"));
+  EXPECT_EQ(help[0]->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_TRUE(help[1]->shortcut().isEmpty());
   EXPECT_EQ(help[1]->text(), QStringLiteral("Ombrell"));
   EXPECT_TRUE(help[2]->isSeparator());
   EXPECT_EQ(help[3]->text(), QStringLiteral("About"));

@@ -148,7 +148,16 @@ void QtDialog::build_menu() {
   // A menu command is posted, as the menu's own loop has ended by the time
   // the dialog procedure sees it.
   auto add = [h](auto *to, const rc::MenuItem &it) {
-    QAction *a = to->addAction(qs(it.text));
+    // "Exit\tF3": the item's name, then the key shown at its right. The
+    // key is the item's shortcut only for showing it and for screen
+    // readers; the accelerator table takes the key itself.
+    QString text = qs(it.text), key;
+    if (qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
+      key = text.mid(tab + 1);
+      text.truncate(tab);
+    }
+    QAction *a = to->addAction(text);
+    if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
     int id = it.id;
     QObject::connect(a, &QAction::triggered, a, [h, id] { PostMessage(h, WM_COMMAND, static_cast<WPARAM>(id), 0); });
   };
@@ -235,6 +244,8 @@ void QtDialog::set_text(int index, const std::string &text) {
   QWidget *w = widgets_[index];
   if (auto *e = qobject_cast<NotesEdit *>(w))
     e->set_program_text(text);
+  else if (auto *e = qobject_cast<FieldEdit *>(w))
+    e->set_program_text(qs(text));
   else if (auto *e = qobject_cast<QLineEdit *>(w))
     e->setText(qs(text));
   else if (auto *b = qobject_cast<QAbstractButton *>(w))
@@ -281,7 +292,13 @@ void QtDialog::select(int index, int start, int end) {
   } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
     int n = static_cast<int>(e->text().size());
     int s = std::clamp(start, 0, n);
-    e->setSelection(s, (end < 0 ? n : std::clamp(end, 0, n)) - s);
+    int t = end < 0 ? n : std::clamp(end, 0, n);
+    // The whole text selected keeps its beginning in view, the caret at
+    // its start, so a wide amount still shows its sign.
+    if (s == 0 && t == n)
+      e->setSelection(n, -n);
+    else
+      e->setSelection(s, t - s);
   }
 }
 
