@@ -5,7 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWindow>
 // Clicks go through the window system's delivery, as a user's do.
 #define QTEST_QPA_MOUSE_HANDLING
@@ -83,7 +86,7 @@ QWidget *control(const Action &a) {
 // Where keys go: the dialog's window, as the window system delivers them;
 // Qt hands them to the widget with the focus, or to an open menu.
 QWindow *keyboard() {
-  if (QWindow *w = QGuiApplication::focusWindow()) return w;
+  if (QWidget *popup = QApplication::activePopupWidget()) return popup->windowHandle();
   return dialog()->window()->windowHandle();
 }
 
@@ -194,6 +197,39 @@ void show() {
   say("focus " + std::to_string(GetDlgCtrlID(GetFocus())));
 }
 
+// Where the menu has the keyboard: "menu -" when it has not, else the
+// menu bar's highlighted menu and, when a menu is open, its highlighted
+// item ("menu Help" / "menu Help Ombrell" / "menu Help -").
+void show_menu() {
+  QMenuBar *bar = dialog()->menu_bar();
+  QAction *top = bar ? bar->activeAction() : nullptr;
+  auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+  if (!top || (!bar->hasFocus() && !open)) {
+    say("menu -");
+    return;
+  }
+  std::string line = "menu " + top->text().toStdString();
+  if (open) line += " " + (open->activeAction() ? open->activeAction()->text().toStdString() : std::string("-"));
+  say(line);
+}
+
+// What a value field shows of its text, as the user sees it, and its
+// tooltip: "shown ID VISIBLE|TOOLTIP".
+void shown(const Action &a) {
+  auto *e = qobject_cast<QLineEdit *>(control(a));
+  if (!e) fail(a, "control " + a.arg + " is no value field");
+  QStyleOptionFrame opt;
+  opt.initFrom(e);
+  opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+  QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+  int y = r.center().y();
+  // A character shows when its left edge is in the field's contents.
+  int from = e->cursorPositionAt(QPoint(r.left() + 1, y));
+  int to = e->cursorPositionAt(QPoint(r.right() - 1, y));
+  QString t = e->text();
+  say("shown " + a.arg + " " + t.mid(from, to - from).toStdString() + "|" + e->toolTip().toStdString());
+}
+
 // The control's place in its window, in pixels, for driving the real
 // program from outside.
 void where(const Action &a) {
@@ -221,6 +257,8 @@ bool step() {
     else if (a.verb == "menu") menu(a);
     else if (a.verb == "close") dialog()->window()->close();
     else if (a.verb == "show") show();
+    else if (a.verb == "showmenu") show_menu();
+    else if (a.verb == "shown") shown(a);
     else if (a.verb == "where") where(a);
     else fail(a, "no action '" + a.verb + "'");
   } catch (const ScriptError &e) {

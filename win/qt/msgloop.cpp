@@ -256,6 +256,7 @@ class InputRouter : public QObject {
         // The accelerator table has every key first, so no Qt shortcut (a
         // button's or group box's mnemonic, a menu item's key) may take one
         // from a dialog or from its menu.
+        if (e == g_dispatching) return false;
         if (QtDialog::of(o) || qobject_cast<QMenu *>(o)) {
           e->accept();
           return true;
@@ -306,13 +307,17 @@ class InputRouter : public QObject {
 // and Alt do; the arrows and Enter then open and choose, Escape leaves.
 void select_menu_bar(QtDialog *d) {
   QMenuBar *bar = d ? d->menu_bar() : nullptr;
-  if (!bar || bar->actions().isEmpty()) return;
-  // Qt's bar takes the keyboard when a menu it opened is left with Escape.
-  bar->setActiveAction(bar->actions().first());
-  if (QWidget *popup = QApplication::activePopupWidget()) {
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    deliver(popup, &esc);
-  }
+  if (!bar || bar->actions().isEmpty() || !bar->isVisible()) return;
+  // Qt's bar has this keyboard mode of its own, entered by Alt pressed and
+  // released alone where its style asks for it (the bar's does). The
+  // router keeps the real Alt from it, so it is told here, once the loop
+  // has decided.
+  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+  deliver(d->window(), &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+  deliver(d->window(), &release);
+  // Without it, the first menu opens.
+  if (!bar->hasFocus() && !QApplication::activePopupWidget()) bar->setActiveAction(bar->actions().first());
 }
 
 // The top-level menu whose mnemonic ("&File") is this character, or null.

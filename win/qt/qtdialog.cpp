@@ -1,10 +1,12 @@
 #include "qtdialog.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -48,6 +50,27 @@ Qt::WindowFlags window_flags(uint32_t style) {
   if (style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
   if (style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
   return f;
+}
+
+// The menu bar's style: the desktop's, with the keyboard mode that Alt
+// and F10 enter (the message loop enters it; see select_menu_bar).
+class MenuBarStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                QStyleHintReturn *ret) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+
+QStyle *menu_bar_style() {
+  // One for the run, gone with the application.
+  static QPointer<MenuBarStyle> style;
+  if (!style) {
+    style = new MenuBarStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
 }
 
 bool lends_focus(int reason) {
@@ -144,6 +167,7 @@ void QtDialog::build_menu() {
   const rc::Menu *m = tmpl().menu.empty() ? nullptr : rc::resources().menu(tmpl().menu);
   if (!m) return;
   menu_ = new QMenuBar(top_);
+  menu_->setStyle(menu_bar_style());
   HWND h = hwnd();
   // A menu command is posted, as the menu's own loop has ended by the time
   // the dialog procedure sees it.

@@ -119,6 +119,17 @@ void FieldEdit::focusInEvent(QFocusEvent *e) {
   QLineEdit::focusInEvent(e);
 }
 
+void FieldEdit::focusOutEvent(QFocusEvent *e) {
+  // The menu has the keyboard only for a while, as a pop-up does: the
+  // field keeps its selection for the typing after it.
+  if (e->reason() == Qt::MenuBarFocusReason) {
+    QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+    QLineEdit::focusOutEvent(&out);
+    return;
+  }
+  QLineEdit::focusOutEvent(e);
+}
+
 void FieldEdit::mousePressEvent(QMouseEvent *e) {
   if (focus_click_ && e->button() == Qt::LeftButton) {
     // The click that brought the focus keeps the text selected on entry,
@@ -165,11 +176,6 @@ NotesEdit::NotesEdit(QWidget *parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTabChangesFocus(true);
   document()->setDocumentMargin(1);
-  // A blank at a line's end takes its room, and wraps when there is none:
-  // a blank that does not show is refused like any other character.
-  QTextOption opt = document()->defaultTextOption();
-  opt.setFlags(opt.flags() | QTextOption::IncludeTrailingSpaces);
-  document()->setDefaultTextOption(opt);
 }
 
 std::string NotesEdit::program_text() const {
@@ -196,8 +202,20 @@ int NotesEdit::length() const {
 
 NotesEdit::Extent NotesEdit::extent() const {
   QAbstractTextDocumentLayout *layout = document()->documentLayout();
+  QFontMetricsF fm(font());
   qreal height = 0;
-  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) height += layout->blockBoundingRect(b).height();
+  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+    height += layout->blockBoundingRect(b).height();
+    // Qt lets blanks hang past a line's end, unseen. At the end of a
+    // paragraph nothing wraps them onto a line that shows, so there they
+    // take the next line, as they would in a classic edit field.
+    QTextLayout *lines = b.layout();
+    if (lines && lines->lineCount() > 0) {
+      QTextLine line = lines->lineAt(lines->lineCount() - 1);
+      if (fm.horizontalAdvance(b.text().mid(line.textStart(), line.textLength())) > line.width() + 0.5)
+        height += line.height();
+    }
+  }
   return {length(), height};
 }
 
