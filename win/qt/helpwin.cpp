@@ -2,9 +2,15 @@
 // of buttons to go to the contents and back and forth through the pages read.
 #include "helpwin.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -38,6 +44,8 @@ QUrl topic_url(const QString &topic) {
 }
 
 class HelpWindow : public QWidget {
+  Q_OBJECT
+
  public:
   HelpWindow() {
     setWindowTitle(QStringLiteral("Corvanta Help"));
@@ -76,6 +84,53 @@ class HelpWindow : public QWidget {
     resize(540, 600);
   }
 
+  // On first showing: the default size, made to fit the screen, and a
+  // place beside `beside` (right of it, narrower if need be, else left of
+  // it, else below it) where the screen has room, else at the screen's
+  // right edge.
+  void place(QWidget *beside) {
+    QScreen *screen = beside ? beside->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect avail = screen->availableGeometry();
+    // The frame the window manager adds: the dialog's, once it has one;
+    // before that (the help opens as the dialog starts), a title bar and
+    // a thin border.
+    QMargins frame(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
+    QRect d;
+    if (beside) {
+      QRect f = beside->frameGeometry(), g = beside->geometry();
+      if (f != g) frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+      d = g.marginsAdded(frame);
+    }
+    auto fit = [&](int w, int h) {
+      QSize s(std::min(w, avail.width() - frame.left() - frame.right()),
+              std::min(h, avail.height() - frame.top() - frame.bottom()));
+      resize(s);
+      return size().grownBy(frame);
+    };
+    const int kWidth = 540, kHeight = 600, kNarrowest = 360;
+    QSize outer = fit(kWidth, kHeight);
+    QPoint at(avail.right() + 1 - outer.width(), avail.top());
+    if (!d.isNull()) {
+      int top = std::clamp(d.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - outer.height()));
+      int right_room = avail.right() - d.right(), left_room = d.left() - avail.left();
+      if (right_room >= outer.width()) {
+        at = QPoint(d.right() + 1, top);
+      } else if (left_room >= outer.width()) {
+        at = QPoint(d.left() - outer.width(), top);
+      } else if (avail.bottom() - d.bottom() >= outer.height()) {
+        at = QPoint(std::clamp(d.left(), avail.left(), avail.right() + 1 - outer.width()), d.bottom() + 1);
+      } else if (std::max(right_room, left_room) - frame.left() - frame.right() >= kNarrowest) {
+        bool right = right_room >= left_room;
+        outer = fit(std::max(right_room, left_room) - frame.left() - frame.right(), kHeight);
+        at = QPoint(right ? d.right() + 1 : d.left() - outer.width(), top);
+      }
+    }
+    move(at);  // the frame's top left, as Qt places a top-level window
+    placed_ = true;
+  }
+  bool placed() const { return placed_; }
+
   void open(const QString &topic) {
     QUrl url = topic_url(topic);
     if (browser_->source() != url) browser_->setSource(url);
@@ -97,22 +152,48 @@ class HelpWindow : public QWidget {
 
   QString topic() const { return QFileInfo(browser_->source().path()).completeBaseName(); }
 
+ protected:
+  // Escape closes the help, as it does a help window of the desktop's.
+  void keyPressEvent(QKeyEvent *e) override {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+      close();
+      return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+
  private:
   QTextBrowser *browser_;
+  bool placed_ = false;
 };
 
 // The one help window of the run; it lives until HELP_QUIT or the end.
 QPointer<HelpWindow> the_window;
 
+// A screen reader sees the help window as a frame of its own.
+QAccessibleInterface *accessible(const QString &cls, QObject *o) {
+  if (cls == QLatin1String("HelpWindow") && o->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget *>(o), QAccessible::Window);
+  return nullptr;
+}
+
 }  // namespace
 
-void show_help(UINT command, DWORD data) {
+void show_help(UINT command, DWORD data, QWidget *beside) {
   if (command == HELP_QUIT) {
     delete the_window.data();
     return;
   }
   if (command != HELP_CONTEXT && command != HELP_CONTENTS) return;
-  if (!the_window) the_window = new HelpWindow;
+  if (!the_window) {
+    static bool factory = false;
+    if (!factory) {
+      QAccessible::installFactory(accessible);
+      factory = true;
+    }
+    the_window = new HelpWindow;
+  }
+  if (!the_window->placed()) the_window->place(beside ? beside->window() : nullptr);
   the_window->open(topic_of(command, data));
   the_window->present();
 }
@@ -125,3 +206,5 @@ QIcon program_icon() {
   load_help_resources();
   return QIcon(QStringLiteral(":/icons/tallyvo.png"));
 }
+
+#include "helpwin.moc"

@@ -29,12 +29,32 @@ namespace win::qt {
 
 namespace {
 
+// A mouse event as it came. Qt's mouse events share their points with the
+// pointer's live state, which later events move on, so an event is kept
+// as its values and made again when it is dispatched.
+struct Mouse {
+  QEvent::Type type = QEvent::None;
+  QPointF local, scene, global;
+  Qt::MouseButton button = Qt::NoButton;
+  Qt::MouseButtons buttons;
+  Qt::KeyboardModifiers modifiers;
+  quint64 timestamp = 0;
+  const QPointingDevice *device = nullptr;
+
+  std::unique_ptr<QMouseEvent> make() const {
+    auto e = std::make_unique<QMouseEvent>(type, local, scene, global, button, buttons, modifiers, device);
+    e->setTimestamp(timestamp);
+    return e;
+  }
+};
+
 struct Input {
   MSG msg{};
   QPointer<QWidget> window;    // the dialog's window it was made in
   QPointer<QObject> receiver;  // where Qt was delivering it: the window's QWindow or a widget
   QPointer<QWidget> target;    // the control a key or composed text goes to when dispatched
-  std::unique_ptr<QEvent> event;
+  std::unique_ptr<QEvent> event;  // a key or composed text
+  Mouse mouse;                    // or a mouse event
 };
 
 std::deque<Input> g_input;
@@ -80,7 +100,7 @@ bool is_input(UINT m) { return is_key(m) || (m >= WM_MOUSEFIRST && m <= WM_MOUSE
 
 // The Qt event behind an input message the loop handed out, or null.
 const Input *input_of(const MSG *m) {
-  if (!g_current.event) return nullptr;
+  if (!g_current.event && g_current.mouse.type == QEvent::None) return nullptr;
   const MSG &c = g_current.msg;
   if (c.hwnd != m->hwnd || c.message != m->message || c.wParam != m->wParam || c.lParam != m->lParam) return nullptr;
   return &g_current;
@@ -119,7 +139,15 @@ void queue(QtDialog *d, QObject *receiver, const QEvent *e) {
   Input in;
   in.window = d->window();
   in.receiver = receiver;
-  in.event.reset(e->clone());
+  if (auto *m = dynamic_cast<const QMouseEvent *>(e)) {
+    in.mouse = {m->type(),    m->position(),  m->scenePosition(), m->globalPosition(), m->button(),
+                m->buttons(), m->modifiers(), m->timestamp(),     m->pointingDevice()};
+    // The press that makes a double-click stays: the window needs it to
+    // send the release after it to the control pressed. The control sees
+    // the press and then the double-click, and a button clicks twice.
+  } else {
+    in.event.reset(e->clone());
+  }
   g_input.push_back(std::move(in));
 }
 
@@ -133,56 +161,51 @@ void deliver(QObject *to, QEvent *e) {
 
 // Fills in the message for an input taken from the queue.
 void make_message(QtDialog *d, Input &in, MSG *m) {
-  QEvent *e = in.event.get();
   int f = d->focus();
   m->hwnd = f >= 0 ? d->control_hwnd(f) : d->hwnd();
-  switch (e->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-      auto *k = static_cast<QKeyEvent *>(e);
-      bool alt = k->modifiers() & Qt::AltModifier;
-      bool up = e->type() == QEvent::KeyRelease;
-      g_serial = (g_serial + 1) & 0xFFFF;
-      m->message = up ? (alt ? WM_SYSKEYUP : WM_KEYUP) : (alt ? WM_SYSKEYDOWN : WM_KEYDOWN);
-      m->wParam = static_cast<WPARAM>(virtual_key(k));
-      // Low word: which key event this is; bit 29 Alt, bits 30-31 a release.
-      m->lParam = g_serial | (alt ? 1L << 29 : 0) | (up ? 3L << 30 : 0);
-      break;
+  if (!in.event) {
+    // A mouse message is for the control under the pointer.
+    const Mouse &me = in.mouse;
+    QPoint at = me.local.toPoint();
+    if (QWidget *under = d->window()->childAt(at)) {
+      int i = d->index_of_widget(under);
+      m->hwnd = i >= 0 ? d->control_hwnd(i) : d->hwnd();
+    } else {
+      m->hwnd = d->hwnd();
     }
-    case QEvent::InputMethod:
-      g_serial = (g_serial + 1) & 0xFFFF;
-      m->message = WM_IME_CHAR;
-      m->wParam = 0;
-      m->lParam = g_serial;
-      break;
-    default: {
-      // A mouse message is for the control under the pointer.
-      auto *me = static_cast<QMouseEvent *>(e);
-      QPoint at = me->position().toPoint();
-      if (QWidget *under = d->window()->childAt(at)) {
-        int i = d->index_of_widget(under);
-        m->hwnd = i >= 0 ? d->control_hwnd(i) : d->hwnd();
-      } else {
-        m->hwnd = d->hwnd();
-      }
-      UINT base = me->button() == Qt::RightButton ? WM_RBUTTONDOWN : me->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
-      switch (e->type()) {
-        case QEvent::MouseButtonPress: m->message = base; break;
-        case QEvent::MouseButtonRelease: m->message = base + 1; break;
-        case QEvent::MouseButtonDblClick: m->message = base + 2; break;
-        default: m->message = WM_MOUSEMOVE; break;
-      }
-      WPARAM keys = 0;
-      if (me->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
-      if (me->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
-      if (me->buttons() & Qt::MiddleButton) keys |= MK_MBUTTON;
-      if (me->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
-      if (me->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
-      m->wParam = keys;
-      m->lParam = MAKELONG(at.x(), at.y());
-      break;
+    UINT base = me.button == Qt::RightButton ? WM_RBUTTONDOWN : me.button == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+    switch (me.type) {
+      case QEvent::MouseButtonPress: m->message = base; break;
+      case QEvent::MouseButtonRelease: m->message = base + 1; break;
+      case QEvent::MouseButtonDblClick: m->message = base + 2; break;
+      default: m->message = WM_MOUSEMOVE; break;
     }
+    WPARAM keys = 0;
+    if (me.buttons & Qt::LeftButton) keys |= MK_LBUTTON;
+    if (me.buttons & Qt::RightButton) keys |= MK_RBUTTON;
+    if (me.buttons & Qt::MiddleButton) keys |= MK_MBUTTON;
+    if (me.modifiers & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (me.modifiers & Qt::ControlModifier) keys |= MK_CONTROL;
+    m->wParam = keys;
+    m->lParam = MAKELONG(at.x(), at.y());
+    return;
   }
+  QEvent *e = in.event.get();
+  if (e->type() == QEvent::InputMethod) {
+    g_serial = (g_serial + 1) & 0xFFFF;
+    m->message = WM_IME_CHAR;
+    m->wParam = 0;
+    m->lParam = g_serial;
+    return;
+  }
+  auto *k = static_cast<QKeyEvent *>(e);
+  bool alt = k->modifiers() & Qt::AltModifier;
+  bool up = e->type() == QEvent::KeyRelease;
+  g_serial = (g_serial + 1) & 0xFFFF;
+  m->message = up ? (alt ? WM_SYSKEYUP : WM_KEYUP) : (alt ? WM_SYSKEYDOWN : WM_KEYDOWN);
+  m->wParam = static_cast<WPARAM>(virtual_key(k));
+  // Low word: which key event this is; bit 29 Alt, bits 30-31 a release.
+  m->lParam = g_serial | (alt ? 1L << 29 : 0) | (up ? 3L << 30 : 0);
 }
 
 // The next message: posted ones first, then the user's input in the order
@@ -198,9 +221,16 @@ bool take_next(MSG *m) {
     g_input.pop_front();
     QtDialog *d = QtDialog::of(in.window.data());
     if (!d || !in.receiver) continue;  // made in a dialog that is gone
+    if (!in.event) {
+      if (in.mouse.type == QEvent::MouseButtonPress || in.mouse.type == QEvent::MouseButtonDblClick) g_alt_alone = false;
+      make_message(d, in, m);
+      in.msg = *m;
+      g_current = std::move(in);
+      return true;
+    }
     QEvent *e = in.event.get();
     bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
-    if (in_menu(d) && (key || e->type() == QEvent::InputMethod)) {
+    if (in_menu(d)) {
       auto *k = static_cast<QKeyEvent *>(e);
       if (key && k->key() == Qt::Key_Alt && e->type() == QEvent::KeyPress) {
         g_alt_alone = true;
@@ -228,8 +258,6 @@ bool take_next(MSG *m) {
     if (e->type() == QEvent::KeyPress) {
       auto *k = static_cast<QKeyEvent *>(e);
       g_alt_alone = k->key() == Qt::Key_Alt && !(k->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier));
-    } else if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
-      g_alt_alone = false;
     }
     make_message(d, in, m);
     in.msg = *m;
@@ -490,15 +518,16 @@ LONG DispatchMessage(const MSG *lpMsg) {
   const Input *in = input_of(lpMsg);
   if (!in || !in->receiver) return 0;
   QtDialog *d = QtDialog::of(in->window.data());
+  if (!in->event) {
+    // Back to the window, which finds the control under the pointer and
+    // gives it the focus as a click does.
+    std::unique_ptr<QMouseEvent> e = in->mouse.make();
+    deliver(in->receiver.data(), e.get());
+    return 0;
+  }
   QEvent *e = in->event.get();
-  if (!is_key(lpMsg->message)) {
-    if (lpMsg->message == WM_IME_CHAR) {
-      if (in->target) deliver(in->target.data(), e);
-    } else {
-      // Back to the window, which finds the control under the pointer
-      // and gives it the focus as a click does.
-      deliver(in->receiver.data(), e);
-    }
+  if (lpMsg->message == WM_IME_CHAR) {
+    if (in->target) deliver(in->target.data(), e);
     return 0;
   }
   if (!in->target) return 0;

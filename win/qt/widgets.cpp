@@ -52,6 +52,7 @@ void PushButton::paintEvent(QPaintEvent *) {
   p.drawControl(QStyle::CE_PushButton, opt);
 }
 
+
 QWidget *make_static(QWidget *parent, const char *text, uint32_t style) {
   return new StaticText(parent, QString::fromUtf8(text), alignment(style));
 }
