@@ -118,7 +118,9 @@ TEST_F(Window, EveryControlSitsWhereTheTemplatePutsItInDialogUnits) {
   for (int i = 0; i < dlg_->count(); ++i) {
     const win::rc::Control &c = t.controls[i];
     SCOPED_TRACE("control " + std::to_string(i + 1) + " \"" + c.text + "\" id " + std::to_string(c.id));
-    QRect g = dlg_->widget(i)->geometry();
+    // In the client area, whatever widget holds it (a group box holds its buttons).
+    QWidget *w = dlg_->widget(i);
+    QRect g(w->mapTo(dlg_->client(), QPoint(0, 0)), w->size());
     EXPECT_EQ(g.left(), px(c.x));
     EXPECT_EQ(g.top(), py(c.y));
     EXPECT_EQ(g.right() + 1, px(c.x + c.cx));
@@ -571,11 +573,57 @@ TEST_F(Window, ScreenReadersGetANameAndARoleForEveryControl) {
   EXPECT_TRUE(radio->state().checkable);
   CheckRadioButton(h_, 102, 106, 102);
   EXPECT_FALSE(radio->state().checked);
-  // Pressing it through the screen reader is a click.
-  sent().clear();
+  // Pressing it through the screen reader is a click: the focus comes to
+  // it first, so the field left reports it before the button acts.
+  focus(107);
   radio->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   pump();
-  EXPECT_EQ(sent(), std::vector<Sent>{note(105, BN_CLICKED)});
+  EXPECT_EQ(sent(), (std::vector<Sent>{note(107, EN_KILLFOCUS), note(105, BN_CLICKED)}));
+  EXPECT_EQ(focus_id(), 105);
+  focus(108);
+  QAccessibleInterface *recalc = QAccessible::queryAccessibleInterface(w(117));
+  ASSERT_NE(recalc->actionInterface(), nullptr);
+  recalc->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  pump();
+  EXPECT_EQ(sent(), (std::vector<Sent>{note(108, EN_KILLFOCUS), note(117, BN_CLICKED)}));
+}
+
+TEST_F(Window, ScreenReadersTellControlsWithTheSameCaptionApart) {
+  struct Row {
+    int id;
+    const char *name, *description;
+  };
+  const std::vector<Row> rows = {
+      {112, "* 12", "Multiply every term typed by 12"},
+      {114, "* 12", "Multiply the last value by 12"},
+      {113, "/ 12", "Divide every rate typed by 12"},
+      {115, "/ 12", "Divide the last value by 12"},
+      {116, "+/-", "Change the sign of the last amount"},
+      {119, "Mem 1", "Store the five values and the note in memory 1"},
+      {133, "Rcl 6", "Recall memory 6"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::to_string(r.id));
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w(r.id));
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), r.name);
+    EXPECT_EQ(a->text(QAccessible::Description).toStdString(), r.description);
+  }
+  // The window is a dialog; the five radio buttons are inside "Solve For".
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window())->role(), QAccessible::Dialog);
+  for (int id = 102; id <= 106; ++id) {
+    QAccessibleInterface *parent = QAccessible::queryAccessibleInterface(w(id))->parent();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->role(), QAccessible::Grouping) << id;
+    EXPECT_EQ(parent->text(QAccessible::Name).toStdString(), "Solve For") << id;
+  }
+  // Menu items are named without their keys; the key is the item's binding.
+  QMenu *file = dlg_->menu_bar()->actions()[0]->menu();
+  QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(file);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_GE(menu->childCount(), 1);
+  QAccessibleInterface *exit = menu->child(0);
+  EXPECT_EQ(exit->text(QAccessible::Name).toStdString(), "Exit");
+  EXPECT_EQ(exit->text(QAccessible::Accelerator).toStdString(), "F3");
 }
 
 // --- Closing -------------------------------------------------------------

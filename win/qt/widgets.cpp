@@ -1,5 +1,8 @@
 #include "widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPainter>
@@ -34,11 +37,49 @@ class FitValidator : public QValidator {
   FieldEdit *edit_;
 };
 
+// A push button to a screen reader: pressing it is a click, so the button
+// takes the focus first, as under the mouse, and the field left reports
+// it before the button acts.
+class PushButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit PushButtonAccessible(QPushButton *b) : QAccessibleWidget(b, QAccessible::Button) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.pressed = button()->isDown();
+    return s;
+  }
+  QString text(QAccessible::Text t) const override {
+    QString s = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && s.isEmpty()) s = QString(button()->text()).remove(QLatin1Char('&'));
+    return s;
+  }
+  QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+  void doAction(const QString &name) override {
+    if (name != pressAction()) return QAccessibleWidget::doAction(name);
+    button()->setFocus(Qt::MouseFocusReason);
+    button()->click();
+  }
+
+ private:
+  QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
+};
+
+QAccessibleInterface *accessible(const QString &cls, QObject *o) {
+  if (cls == QLatin1String("win::qt::PushButton")) return new PushButtonAccessible(static_cast<QPushButton *>(o));
+  return nullptr;
+}
+
 }  // namespace
 
 QWidget *make_button(QWidget *parent, const char *text, uint32_t style) {
   QString t = QString::fromUtf8(text);
   if ((style & 0x0F) == BS_GROUPBOX) return new QGroupBox(t, parent);
+  static bool factory = false;
+  if (!factory) {
+    QAccessible::installFactory(accessible);
+    factory = true;
+  }
   auto *b = new PushButton(t, parent);
   b->setAutoDefault(false);
   return b;
@@ -67,7 +108,7 @@ QWidget *make_edit(QWidget *parent, const char *text, uint32_t style) {
   auto *e = new FieldEdit(parent, (style & ES_AUTOHSCROLL) != 0);
   e->setFrame((style & WS_BORDER) != 0);
   e->setAlignment(alignment(style) | Qt::AlignVCenter);
-  e->setText(QString::fromUtf8(text));
+  e->set_program_text(QString::fromUtf8(text));
   return e;
 }
 
@@ -87,6 +128,9 @@ FieldEdit::FieldEdit(QWidget *parent, bool scrolls) : QLineEdit(parent) {
   connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
     last_ = t;
     setToolTip(shows_whole(t) ? QString() : t);
+    // A text set from outside the program (a screen reader setting the
+    // field's text) is the user's edit, as if typed.
+    if (!setting_) setModified(true);
   });
   connect(this, &QLineEdit::inputRejected, this, [this] {
     if (!setting_) beep();

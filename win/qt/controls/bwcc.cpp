@@ -114,9 +114,11 @@ class BorButtonAccessible : public QAccessibleWidget {
   }
 
   void doAction(const QString &name) override {
-    if (name == pressAction())
+    if (name == pressAction()) {
+      // As a click: the button takes the focus, then reports itself.
+      button()->setFocus(Qt::MouseFocusReason);
       button()->click();
-    else
+    } else
       QAccessibleWidget::doAction(name);
   }
 
@@ -127,6 +129,8 @@ class BorButtonAccessible : public QAccessibleWidget {
 QAccessibleInterface *accessible(const QString &cls, QObject *o) {
   if (cls == QLatin1String("BorRadio") || cls == QLatin1String("BorCheck"))
     return new BorButtonAccessible(static_cast<BorButton *>(o));
+  // The dialog window is a dialog to a screen reader, not a plain pane.
+  if (cls == QLatin1String("BorDialog")) return new QAccessibleWidget(static_cast<QWidget *>(o), QAccessible::Dialog);
   return nullptr;
 }
 
