@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -170,10 +172,137 @@ class HelpWindow : public QWidget {
 // The one help window of the run; it lives until HELP_QUIT or the end.
 QPointer<HelpWindow> the_window;
 
-// A screen reader sees the help window as a frame of its own.
+// A link of the page shown, to a screen reader: its text, its target,
+// and pressing it follows it.
+class LinkAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  LinkAccessible(QTextBrowser *browser, int start, int end, QString text, QString href)
+      : browser_(browser), start_(start), end_(end), text_(std::move(text)), href_(std::move(href)) {}
+
+  bool isValid() const override { return !browser_.isNull(); }
+  QObject *object() const override { return nullptr; }
+  QWindow *window() const override { return browser_ ? browser_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface *parent() const override {
+    return browser_ ? QAccessible::queryAccessibleInterface(browser_->viewport()) : nullptr;
+  }
+  QAccessibleInterface *child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+  QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface *focusChild() const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return text_;
+    if (t == QAccessible::Value || t == QAccessible::Description) return href_;
+    return {};
+  }
+  void setText(QAccessible::Text, const QString &) override {}
+  QRect rect() const override {
+    if (!browser_) return {};
+    QTextCursor a(browser_->document()), b(browser_->document());
+    a.setPosition(start_);
+    b.setPosition(end_);
+    QRect r = browser_->cursorRect(a).united(browser_->cursorRect(b));
+    return QRect(browser_->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::Link; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.linked = true;
+    s.invisible = !browser_ || !browser_->isVisible();
+    return s;
+  }
+  void *interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString &name) override {
+    if (name == pressAction() && browser_) browser_->setSource(browser_->source().resolved(QUrl(href_)));
+  }
+  QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+ private:
+  QPointer<QTextBrowser> browser_;
+  int start_, end_;
+  QString text_, href_;
+};
+
+// The page's area, to a screen reader: the page's links are its children,
+// in the order they stand.
+class PageAccessible : public QAccessibleWidget {
+ public:
+  PageAccessible(QWidget *viewport, QTextBrowser *browser)
+      : QAccessibleWidget(viewport, QAccessible::Pane), browser_(browser) {}
+  ~PageAccessible() override { drop(); }
+
+  int childCount() const override { return static_cast<int>(links().size()); }
+  QAccessibleInterface *child(int i) const override {
+    const auto &l = links();
+    return i >= 0 && i < static_cast<int>(l.size()) ? l[i] : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface *c) const override {
+    const auto &l = links();
+    for (std::size_t i = 0; i < l.size(); ++i)
+      if (l[i] == c) return static_cast<int>(i);
+    return -1;
+  }
+
+ private:
+  // The links of the page shown, found again whenever the page changed.
+  const std::vector<QAccessibleInterface *> &links() const {
+    QTextDocument *doc = browser_ ? browser_->document() : nullptr;
+    if (!doc || (doc == doc_ && doc->revision() == revision_ && browser_->source() == source_)) return links_;
+    drop();
+    doc_ = doc;
+    revision_ = doc->revision();
+    source_ = browser_->source();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+      for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+        QTextFragment f = it.fragment();
+        if (!f.isValid() || !f.charFormat().isAnchor() || f.charFormat().anchorHref().isEmpty()) continue;
+        QString href = f.charFormat().anchorHref();
+        // A link split over fragments (a word in bold) is one link.
+        if (!parts_.empty() && parts_.back().href == href && parts_.back().end == f.position()) {
+          parts_.back().end = f.position() + f.length();
+          parts_.back().text += f.text();
+        } else {
+          parts_.push_back({f.position(), f.position() + f.length(), f.text(), href});
+        }
+      }
+    }
+    for (const Part &p : parts_) {
+      QAccessibleInterface *l = new LinkAccessible(browser_, p.start, p.end, p.text.simplified(), p.href);
+      QAccessible::registerAccessibleInterface(l);
+      links_.push_back(l);
+    }
+    parts_.clear();
+    return links_;
+  }
+  void drop() const {
+    for (QAccessibleInterface *l : links_) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(l));
+    links_.clear();
+  }
+
+  struct Part {
+    int start, end;
+    QString text, href;
+  };
+  QPointer<QTextBrowser> browser_;
+  mutable std::vector<QAccessibleInterface *> links_;
+  mutable std::vector<Part> parts_;
+  mutable const QTextDocument *doc_ = nullptr;
+  mutable int revision_ = -1;
+  mutable QUrl source_;
+};
+
+// A screen reader sees the help window as a frame of its own, and the
+// links of the page it shows.
 QAccessibleInterface *accessible(const QString &cls, QObject *o) {
-  if (cls == QLatin1String("HelpWindow") && o->isWidgetType())
-    return new QAccessibleWidget(static_cast<QWidget *>(o), QAccessible::Window);
+  if (!o->isWidgetType()) return nullptr;
+  auto *w = static_cast<QWidget *>(o);
+  if (cls == QLatin1String("HelpWindow")) return new QAccessibleWidget(w, QAccessible::Window);
+  if (auto *browser = qobject_cast<QTextBrowser *>(w->parentWidget());
+      browser && browser->viewport() == w && qobject_cast<HelpWindow *>(browser->window()))
+    return new PageAccessible(w, browser);
   return nullptr;
 }
 
