@@ -232,7 +232,11 @@ class PageAccessible : public QAccessibleWidget {
  public:
   PageAccessible(QWidget *viewport, QTextBrowser *browser)
       : QAccessibleWidget(viewport, QAccessible::Pane), browser_(browser) {}
-  ~PageAccessible() override { drop(); }
+  // Going with the page's area, it takes its links along; at the end of
+  // the run Qt deletes every interface itself.
+  ~PageAccessible() override {
+    if (!QCoreApplication::closingDown()) drop();
+  }
 
   int childCount() const override { return static_cast<int>(links().size()); }
   QAccessibleInterface *child(int i) const override {
@@ -271,14 +275,15 @@ class PageAccessible : public QAccessibleWidget {
     }
     for (const Part &p : parts_) {
       QAccessibleInterface *l = new LinkAccessible(browser_, p.start, p.end, p.text.simplified(), p.href);
-      QAccessible::registerAccessibleInterface(l);
+      ids_.push_back(QAccessible::registerAccessibleInterface(l));
       links_.push_back(l);
     }
     parts_.clear();
     return links_;
   }
   void drop() const {
-    for (QAccessibleInterface *l : links_) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(l));
+    for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
+    ids_.clear();
     links_.clear();
   }
 
@@ -288,6 +293,7 @@ class PageAccessible : public QAccessibleWidget {
   };
   QPointer<QTextBrowser> browser_;
   mutable std::vector<QAccessibleInterface *> links_;
+  mutable std::vector<QAccessible::Id> ids_;
   mutable std::vector<Part> parts_;
   mutable const QTextDocument *doc_ = nullptr;
   mutable int revision_ = -1;
