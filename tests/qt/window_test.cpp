@@ -7,6 +7,9 @@
 #include <QAccessible>
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QWindow>
+#include <functional>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,7 +42,7 @@ class Window : public ::testing::Test {
     ASSERT_NE(accel_, 0);
     win::clear_posted();
     sent().clear();
-    h_ = CreateDialog(win::qt::kProgramInstance, "CalcDlg", 0, qttest::recorder);
+    h_ = CreateDialog(win::qt::kProgramInstance, "CalcDlg", 0, proc());
     ASSERT_NE(h_, 0);
     dlg_ = dynamic_cast<QtDialog *>(win::dialog_of(h_));
     ASSERT_NE(dlg_, nullptr);
@@ -55,6 +58,7 @@ class Window : public ::testing::Test {
     win::clear_posted();
   }
 
+  virtual DLGPROC proc() const { return qttest::recorder; }
   QWidget *window() const { return dlg_->window(); }
   HWND item(int id) const { return GetDlgItem(h_, id); }
   QWidget *w(int id) const { return win::qt::widget_of(item(id)); }
@@ -532,6 +536,152 @@ TEST_F(Window, TheNotesFieldWrapsAndTakesOnlyWhatItsHeightShows) {
   SetDlgItemText(h_, 123, "one\r\ntwo");
   EXPECT_EQ(text(123), "one\r\ntwo");
   EXPECT_EQ(notes->document()->blockCount(), 2);
+}
+
+// --- Input in the order it was made --------------------------------------
+
+// Input made through the window system, as a user makes it, before the
+// message loop gets to any of it: the program is busy meanwhile.
+// Records, and selects a value field's text as it gains the focus, as the
+// program's dialog procedure does.
+BOOL selecting_recorder(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND && wParam >= 107 && wParam <= 111 && HIWORD(lParam) == EN_SETFOCUS)
+    SendDlgItemMessage(hDlg, wParam, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
+  return qttest::recorder(hDlg, msg, wParam, lParam);
+}
+
+class Busy : public Window {
+ public:
+  DLGPROC proc() const override { return selecting_recorder; }
+  QWindow *handle() const { return window()->windowHandle(); }
+  void type_ahead(const char *s) {
+    for (; *s; ++s) QTest::keyClick(handle(), *s);
+  }
+  void click_ahead(int id) {
+    QWidget *c = w(id);
+    QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, c->mapTo(window(), c->rect().center()));
+  }
+};
+
+TEST_F(Busy, KeysClicksAndComposedTextTakeEffectInTheOrderMade) {
+  struct Row {
+    const char *name;
+    std::function<void(Busy &)> input;
+    std::vector<std::pair<int, const char *>> texts;  // the fields afterwards
+  };
+  const std::vector<Row> rows = {
+      {"keys, a click into another field, keys",
+       [](Busy &b) {
+         b.type_ahead("5");
+         b.click_ahead(109);
+         b.type_ahead("7");
+       },
+       {{108, "5"}, {109, "7"}}},
+      {"keys, a click on a button, a click back, keys",
+       [](Busy &b) {
+         b.type_ahead("12");
+         b.click_ahead(117);
+         b.click_ahead(110);
+         b.type_ahead("3");
+       },
+       {{108, "12"}, {110, "3"}}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    for (int id = 107; id <= 111; ++id) SetDlgItemText(h_, id, "0");
+    focus(108);
+    SendDlgItemMessage(h_, 108, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
+    r.input(*this);
+    // Nothing has happened yet: it all waits in the loop's queue.
+    EXPECT_EQ(text(108), "0");
+    EXPECT_EQ(focus_id(), 108);
+    pump();
+    for (const auto &[id, want] : r.texts) EXPECT_EQ(text(id), want) << id;
+  }
+
+  // Composed text from an input method lands between the keys typed
+  // around it, in the control that has the focus when it is taken.
+  SetDlgItemText(h_, 123, "");
+  focus(123);
+  type_ahead("Zinsen f");
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("\u00FC"));
+  QCoreApplication::sendEvent(QApplication::focusWidget(), &composed);
+  type_ahead("r");
+  EXPECT_EQ(text(123), "");
+  pump();
+  EXPECT_EQ(text(123), "Zinsen f\xC3\xBCr");
+}
+
+TEST_F(Busy, AClickIntoAFieldKeepsItsSelectionADoubleClickSelectsTheValue) {
+  SetDlgItemText(h_, 107, "0");
+  SetDlgItemText(h_, 109, "$-1580170.06");
+  focus(108);
+  click_ahead(107);
+  type_ahead("30");
+  pump();
+  EXPECT_EQ(text(107), "30");
+  // A second click into the field that has the focus places the caret.
+  click_ahead(107);
+  pump();
+  EXPECT_FALSE(qobject_cast<QLineEdit *>(w(107))->hasSelectedText());
+  // A double-click selects the whole value, not a word of it.
+  click_ahead(109);
+  pump();
+  QWidget *pv = w(109);
+  QTest::mouseDClick(handle(), Qt::LeftButton, Qt::NoModifier, pv->mapTo(window(), pv->rect().center()));
+  pump();
+  EXPECT_EQ(qobject_cast<QLineEdit *>(pv)->selectedText(), QStringLiteral("$-1580170.06"));
+}
+
+// A value the program writes shows from its beginning, the sign in view,
+// and a value wider than the field is its tooltip.
+TEST_F(Window, AWideValueShowsItsBeginningAndItsTooltipHoldsItAll) {
+  auto *pmt = qobject_cast<QLineEdit *>(w(110));
+  for (const char *v : {"$-1580170.06", "$-13541.67"}) {
+    SCOPED_TRACE(v);
+    SetDlgItemText(h_, 110, v);
+    EXPECT_EQ(pmt->cursorPosition(), 0);
+    EXPECT_EQ(pmt->toolTip().toStdString(), v);
+    // Entering it selects it all and keeps the beginning in view.
+    focus(108);
+    SetFocus(item(110));
+    pump();
+    SendDlgItemMessage(h_, 110, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
+    EXPECT_EQ(pmt->selectedText().toStdString(), v);
+    EXPECT_EQ(pmt->cursorPosition(), 0);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(pmt);
+    EXPECT_EQ(a->text(QAccessible::Value).toStdString(), v);
+  }
+  SetDlgItemText(h_, 110, "$1.00");
+  EXPECT_TRUE(pmt->toolTip().isEmpty());
+}
+
+// Every character refused is a beep; the notes count characters, a line
+// break as two, whatever their bytes.
+TEST_F(Window, RefusedCharactersBeepAndTheNotesCountCharacters) {
+  int beeps = 0;
+  win::qt::set_beep_hook([&] { ++beeps; });
+  SetDlgItemText(h_, 107, "");
+  focus(107);
+  type(QStringLiteral("1234567890123456"));
+  int taken = static_cast<int>(text(107).size());
+  EXPECT_EQ(beeps, 16 - taken);
+
+  auto *notes = qobject_cast<QPlainTextEdit *>(w(123));
+  beeps = 0;
+  SetDlgItemText(h_, 123, "");
+  focus(123);
+  type(QString(300, QChar(0x00B7)));  // a middle dot: one character, two bytes
+  EXPECT_EQ(notes->toPlainText(), QString(254, QChar(0x00B7)));
+  EXPECT_EQ(beeps, 46);
+
+  SetDlgItemText(h_, 123, "");
+  type(QString(251, QLatin1Char('.')));
+  key(Qt::Key_Return, Qt::ControlModifier);
+  type(QStringLiteral(".."));
+  EXPECT_EQ(notes->toPlainText().size(), 253);  // 251, CR LF and one more
+  win::qt::set_beep_hook({});
 }
 
 // --- Accessibility -------------------------------------------------------
