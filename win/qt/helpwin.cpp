@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -146,10 +147,12 @@ class HelpWindow : public QWidget {
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
-    // Some platforms activate every window they show whatever it asks (the
-    // offscreen one does): hand the activation straight back, so the user's
-    // next key still goes to the field he was typing in.
-    if (active && active != this) active->activateWindow();
+    // The offscreen platform activates every window it shows whatever it
+    // asks: hand the activation straight back, so the user's next key still
+    // goes to the field he was typing in. A window system that honours the
+    // request is not asked: activating the dialog would raise it over this.
+    if (active && active != this && QGuiApplication::platformName() == QLatin1String("offscreen"))
+      active->activateWindow();
   }
 
   QString topic() const { return QFileInfo(browser_->source().path()).completeBaseName(); }
@@ -330,6 +333,15 @@ void show_help(UINT command, DWORD data, QWidget *beside) {
   }
   if (!the_window->placed()) the_window->place(beside ? beside->window() : nullptr);
   the_window->open(topic_of(command, data));
+  QWidget *over = beside ? beside->window() : nullptr;
+  if (over && !over->isVisible()) {
+    // Asked for while the window beside is still being made (the help at
+    // start): it comes up once that window shows, so it stands above it.
+    QTimer::singleShot(0, the_window.data(), [] {
+      if (the_window) the_window->present();
+    });
+    return;
+  }
   the_window->present();
 }
 
