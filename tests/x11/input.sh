@@ -13,16 +13,6 @@ XS_NAME=input
 . "$(dirname "$0")/xsession.sh"
 
 fail=0
-expect_line() {  # KEY VALUE: the settings file's line for KEY
-  local got
-  got=$(tr -d '\r' <"$XS_INI" | grep "^$1=" || true)
-  if [ "$got" != "$1=$2" ]; then
-    echo "input: $3" >&2
-    echo "  want: $1=$2" >&2
-    echo "  got:  $got" >&2
-    fail=1
-  fi
-}
 
 xs_begin
 xs_wm
@@ -51,9 +41,9 @@ xs_click 124  # Mem 3
 kill -CONT "$XS_PROG_PID"
 xs_wait_file '^mem3=' || fail=1
 
-expect_line mem1 '30, 0.000000, 0.000000, 0.000000, 0.000000' "a click into Term and 30 did not give 30"
-expect_line mem2 '45, 0.000000, 0.000000, 0.000000, 0.000000' "Alt+r or Alt+c typed into the field"
-expect_line mem3 '45, 0.000000, 100000.000000, 0.000000, 0.000000' "the keys typed while the program was busy were lost or came late"
+xs_expect_line mem1 '30, 0.000000, 0.000000, 0.000000, 0.000000' "a click into Term and 30 did not give 30"
+xs_expect_line mem2 '45, 0.000000, 0.000000, 0.000000, 0.000000' "Alt+r or Alt+c typed into the field"
+xs_expect_line mem3 '45, 0.000000, 100000.000000, 0.000000, 0.000000' "the keys typed while the program was busy were lost or came late"
 
 # The same while stopped in the middle of a word of keys and clicks: Tab,
 # digits, a click, more digits, a click.
@@ -68,7 +58,7 @@ xdotool type --delay 15 6
 xs_click 119  # Mem 1
 kill -CONT "$XS_PROG_PID"
 xs_wait_file '^mem1=6,' || fail=1
-expect_line mem4 '12, 3.000000, 100000.000000, 0.000000, 0.000000' "input made while the program was busy came out of order"
+xs_expect_line mem4 '12, 3.000000, 100000.000000, 0.000000, 0.000000' "input made while the program was busy came out of order"
 
 # Alt alone selects the menu bar; Escape leaves it, the field still
 # selected. F10 selects it too; Down opens "File", Enter chooses "Exit".
@@ -83,14 +73,14 @@ xs_wait_exit || { echo "input: F10, Down, Enter did not choose File, Exit" >&2; 
 [ "${XS_CODE:-1}" -eq 0 ] || { echo "input: the program ended with ${XS_CODE:-?}" >&2; fail=1; }
 
 # Alt alone, Down and Enter in a second run: File, Exit again.
-if [ "$fail" -eq 0 ]; then
+if [ "$fail" -eq 0 ] && [ "$XS_FAIL" -eq 0 ]; then
   xs_start "$prog"
   xdotool key alt
   xdotool key Down Return
   xs_wait_exit || { echo "input: Alt, Down, Enter did not choose File, Exit" >&2; fail=1; }
 fi
 
-if [ "$fail" -ne 0 ]; then
+if [ "$fail" -ne 0 ] || [ "$XS_FAIL" -ne 0 ]; then
   echo "--- tallyvo.ini" >&2
   cat "$XS_INI" >&2
   echo "--- the program's output" >&2

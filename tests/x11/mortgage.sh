@@ -32,14 +32,8 @@ xs_wait_file '^mem1='
 xs_quit
 
 fail=0
-want='mem1=360, 0.500000, 100000.000000, -599.550000, 0.000000'
-got=$(tr -d '\r' <"$XS_INI" | grep '^mem1=' || true)
-if [ "$got" != "$want" ]; then
-  echo "mortgage: the slot is wrong" >&2
-  echo "  want: $want" >&2
-  echo "  got:  $got" >&2
-  fail=1
-fi
+xs_expect_line mem1 '360, 0.500000, 100000.000000, -599.550000, 0.000000' "the slot is wrong"
+fail=$XS_FAIL
 if [ "$XS_CODE" -ne 0 ]; then
   echo "mortgage: the program ended with $XS_CODE, not 0" >&2
   fail=1
@@ -51,4 +45,4 @@ if [ "$fail" -ne 0 ]; then
   cat "$XS_WORK/program.log" >&2
   exit 1
 fi
-echo "mortgage: $got; exit code 0"
+echo "mortgage: $(tr -d '\r' <"$XS_INI" | grep '^mem1='); exit code 0"

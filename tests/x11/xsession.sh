@@ -9,10 +9,13 @@
 #   xs_click ID            a left click at the centre of control ID
 #   xs_wait_file PATTERN   waits until the settings file has a line matching PATTERN
 #   xs_wait_exit           waits for the program to end: its exit code in $XS_CODE
+#   xs_expect_line KEY VALUE WHAT
+#                          the settings file's line for KEY must be KEY=VALUE;
+#                          else WHAT is reported and XS_FAIL set to 1
 #   xs_quit                F3, then xs_wait_exit
 # Everything is bounded in time; xs_end (run on exit) stops what is left.
 
-XS_WORK= XS_XVFB_PID= XS_WM_PID= XS_PROG_PID= XS_WIN= XS_CODE=
+XS_WORK= XS_XVFB_PID= XS_WM_PID= XS_PROG_PID= XS_WIN= XS_CODE= XS_FAIL=0
 declare -A XS_AT=()
 
 xs_die() {
@@ -142,6 +145,17 @@ xs_wait_file() {
   echo "${XS_NAME:-xsession}: the settings file never had a line like '$1'; it holds:" >&2
   cat "$XS_INI" >&2 2>/dev/null || echo "(no file)" >&2
   return 1
+}
+
+xs_expect_line() {
+  local got
+  got=$(tr -d '\r' <"$XS_INI" 2>/dev/null | grep "^$1=" || true)
+  if [ "$got" != "$1=$2" ]; then
+    echo "${XS_NAME:-xsession}: $3" >&2
+    echo "  want: $1=$2" >&2
+    echo "  got:  $got" >&2
+    XS_FAIL=1
+  fi
 }
 
 xs_wait_exit() {

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QValidator>
 
+#include "pressable.h"
 #include "qtwin.h"
 #include "windows.h"
 
@@ -37,36 +38,9 @@ class FitValidator : public QValidator {
   FieldEdit *edit_;
 };
 
-// A push button to a screen reader: pressing it is a click, so the button
-// takes the focus first, as under the mouse, and the field left reports
-// it before the button acts.
-class PushButtonAccessible : public QAccessibleWidget {
- public:
-  explicit PushButtonAccessible(QPushButton *b) : QAccessibleWidget(b, QAccessible::Button) {}
-
-  QAccessible::State state() const override {
-    QAccessible::State s = QAccessibleWidget::state();
-    s.pressed = button()->isDown();
-    return s;
-  }
-  QString text(QAccessible::Text t) const override {
-    QString s = QAccessibleWidget::text(t);
-    if (t == QAccessible::Name && s.isEmpty()) s = QString(button()->text()).remove(QLatin1Char('&'));
-    return s;
-  }
-  QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-  void doAction(const QString &name) override {
-    if (name != pressAction()) return QAccessibleWidget::doAction(name);
-    button()->setFocus(Qt::MouseFocusReason);
-    button()->click();
-  }
-
- private:
-  QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
-};
-
 QAccessibleInterface *accessible(const QString &cls, QObject *o) {
-  if (cls == QLatin1String("win::qt::PushButton")) return new PushButtonAccessible(static_cast<QPushButton *>(o));
+  if (cls == QLatin1String("win::qt::PushButton"))
+    return new PressableAccessible<QPushButton>(static_cast<QPushButton *>(o), QAccessible::Button);
   return nullptr;
 }
 
