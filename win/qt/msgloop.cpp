@@ -231,12 +231,12 @@ bool take_next(MSG *m) {
     QEvent *e = in.event.get();
     bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
     if (in_menu(d)) {
-      auto *k = static_cast<QKeyEvent *>(e);
-      if (key && k->key() == Qt::Key_Alt && e->type() == QEvent::KeyPress) {
+      bool alt = key && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Alt;
+      if (alt && e->type() == QEvent::KeyPress) {
         g_alt_alone = true;
         continue;
       }
-      if (key && k->key() == Qt::Key_Alt && g_alt_alone) {
+      if (alt && g_alt_alone) {
         // Alt again leaves the menu, as Escape does.
         g_alt_alone = false;
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
