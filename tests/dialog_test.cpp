@@ -2,6 +2,8 @@
 // the dialog procedure rely on.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -155,6 +157,21 @@ TEST_F(MemDialogTest, GetTextCopiesAtMostTheLimit) {
   EXPECT_STREQ(text, "abc");
   EXPECT_EQ(GetDlgItemText(h(), 999, text, 4), 0);
   EXPECT_STREQ(text, "");
+  // A character of several bytes is copied whole or not at all.
+  char note[16];
+  SetDlgItemText(h(), 123, "f\xC3\xBCr \xE2\x82\xAC");
+  struct Row {
+    int max;
+    const char *copied;
+  };
+  for (const Row &r : {Row{2, "f"}, Row{3, "f"}, Row{4, "f\xC3\xBC"}, Row{6, "f\xC3\xBCr "}, Row{7, "f\xC3\xBCr "},
+                       Row{8, "f\xC3\xBCr "}, Row{9, "f\xC3\xBCr \xE2\x82\xAC"}}) {
+    EXPECT_EQ(GetDlgItemText(h(), 123, note, r.max), static_cast<int>(std::strlen(r.copied))) << r.max;
+    EXPECT_STREQ(note, r.copied) << r.max;
+  }
+  // Bytes that are no UTF-8 are cut where the limit falls.
+  SetDlgItemText(h(), 123, "ab\x80\x80");
+  EXPECT_EQ(GetDlgItemText(h(), 123, note, 4), 3);
 }
 
 TEST_F(MemDialogTest, FocusNotificationsComeInsideTheCall) {

@@ -10,7 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+// Clicks and keys go through the window system's delivery, as a user's do,
+// and so through the message loop's ordered queue.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QTest>
+#include <QWindow>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -49,13 +53,15 @@ void click(int id) {
   pump();
 }
 
+QWindow *handle() { return window()->windowHandle(); }
+
 void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-  QTest::keyClick(window(), k, m);
+  QTest::keyClick(handle(), k, m);
   pump();
 }
 
 void type(const char *s) {
-  QTest::keyClicks(window(), QString::fromLatin1(s));
+  for (; *s; ++s) QTest::keyClick(handle(), *s);
   pump();
 }
 
@@ -129,7 +135,7 @@ void run_case(benchmark::State &state, const Case &c) {
     type(c.edits[k++ % c.edits.size()]);
     g_clock->arm();
     Clock::time_point t0 = Clock::now();
-    QTest::keyClick(window(), Qt::Key_Tab);
+    QTest::keyClick(handle(), Qt::Key_Tab);
     pump();
     if (!g_clock->painted()) {
       state.SkipWithError("the solved field was not repainted");

@@ -5,7 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QWindow>
+// Clicks go through the window system's delivery, as a user's do.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
@@ -78,10 +84,24 @@ QWidget *control(const Action &a) {
   return d->widget(i);
 }
 
-// Where keys go: the widget with Qt's focus, else the dialog's window.
-QWidget *keyboard() {
-  if (QWidget *w = QApplication::focusWidget()) return w;
-  return dialog()->window();
+// Where keys go: the window in front, as the window system delivers them;
+// Qt hands them to the widget with the focus, or to an open menu.
+QWindow *keyboard() {
+  if (QWidget *popup = QApplication::activePopupWidget()) return popup->windowHandle();
+  // Keys go to the active window, as the window system sends them: the
+  // schedule's, when it is the one in front.
+  if (QWidget *active = QApplication::activeWindow()) return active->windowHandle();
+  return dialog()->window()->windowHandle();
+}
+
+QWidget *innermost(QWidget *w, QPoint *at) {
+  // The innermost widget under the pointer gets the click, as on a screen.
+  *at = w->rect().center();
+  if (QWidget *inner = w->childAt(*at)) {
+    *at = inner->mapFrom(w, *at);
+    w = inner;
+  }
+  return w;
 }
 
 void click(const Action &a) {
@@ -92,13 +112,18 @@ void click(const Action &a) {
     w->window()->activateWindow();
     if (!QTest::qWaitForWindowActive(w->window(), 2000)) fail(a, "the window of control " + a.arg + " does not become active");
   }
-  QPoint at = w->rect().center();
-  // The innermost widget under the pointer gets the click, as on a screen.
-  if (QWidget *inner = w->childAt(at)) {
-    at = inner->mapFrom(w, at);
-    w = inner;
-  }
+  QPoint at;
+  w = innermost(w, &at);
   QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void double_click(const Action &a) {
+  QPoint at;
+  QWidget *w = innermost(control(a), &at);
+  // Two clicks within the double-click time, as a user makes them.
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void type(const Action &a) {
@@ -123,15 +148,22 @@ void key(const Action &a) {
       {"F1", {Qt::Key_F1, Qt::NoModifier}},
       {"F3", {Qt::Key_F3, Qt::NoModifier}},
       {"F5", {Qt::Key_F5, Qt::NoModifier}},
-      {"Alt+n", {Qt::Key_N, Qt::AltModifier}},
-      {"Alt+t", {Qt::Key_T, Qt::AltModifier}},
-      {"Alt+f", {Qt::Key_F, Qt::AltModifier}},
+      {"F10", {Qt::Key_F10, Qt::NoModifier}},
+      {"Alt", {Qt::Key_Alt, Qt::NoModifier}},
       {"Ctrl+a", {Qt::Key_A, Qt::ControlModifier}},
       {"Ctrl+Enter", {Qt::Key_Return, Qt::ControlModifier}},
   };
   auto it = keys.find(a.arg);
-  if (it == keys.end()) fail(a, "no key " + a.arg);
-  QTest::keyClick(keyboard(), it->second.first, it->second.second);
+  if (it != keys.end()) {
+    QTest::keyClick(keyboard(), it->second.first, it->second.second);
+    return;
+  }
+  // Alt with any lower-case letter.
+  if (a.arg.size() == 5 && a.arg.compare(0, 4, "Alt+") == 0 && a.arg[4] >= 'a' && a.arg[4] <= 'z') {
+    QTest::keyClick(keyboard(), a.arg[4], Qt::AltModifier);
+    return;
+  }
+  fail(a, "no key " + a.arg);
 }
 
 // The text of the menu item with this command, or null.
@@ -153,7 +185,7 @@ void menu(const Action &a) {
   QMenuBar *bar = dialog()->menu_bar();
   if (t && bar)
     for (QAction *act : bar->findChildren<QAction *>())
-      if (!act->menu() && act->text() == QString::fromStdString(*t)) {
+      if (!act->menu() && act->text() == QString::fromStdString(t->substr(0, t->find('\t')))) {
         act->trigger();
         return;
       }
@@ -191,6 +223,39 @@ void show_schedule() {
   }
 }
 
+// Where the menu has the keyboard: "menu -" when it has not, else the
+// menu bar's highlighted menu and, when a menu is open, its highlighted
+// item ("menu Help" / "menu Help Ombrell" / "menu Help -").
+void show_menu() {
+  QMenuBar *bar = dialog()->menu_bar();
+  QAction *top = bar ? bar->activeAction() : nullptr;
+  auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+  if (!top || (!bar->hasFocus() && !open)) {
+    say("menu -");
+    return;
+  }
+  std::string line = "menu " + top->text().toStdString();
+  if (open) line += " " + (open->activeAction() ? open->activeAction()->text().toStdString() : std::string("-"));
+  say(line);
+}
+
+// What a value field shows of its text, as the user sees it, and its
+// tooltip: "shown ID VISIBLE|TOOLTIP".
+void shown(const Action &a) {
+  auto *e = qobject_cast<QLineEdit *>(control(a));
+  if (!e) fail(a, "control " + a.arg + " is no value field");
+  QStyleOptionFrame opt;
+  opt.initFrom(e);
+  opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+  QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+  int y = r.center().y();
+  // A character shows when its left edge is in the field's contents.
+  int from = e->cursorPositionAt(QPoint(r.left() + 1, y));
+  int to = e->cursorPositionAt(QPoint(r.right() - 1, y));
+  QString t = e->text();
+  say("shown " + a.arg + " " + t.mid(from, to - from).toStdString() + "|" + e->toolTip().toStdString());
+}
+
 // The control's place in its window, in pixels, for driving the real
 // program from outside.
 void where(const Action &a) {
@@ -212,6 +277,7 @@ bool step() {
   const Action &a = g_actions[g_next++];
   try {
     if (a.verb == "click") click(a);
+    else if (a.verb == "dblclick") double_click(a);
     else if (a.verb == "type") type(a);
     else if (a.verb == "key") key(a);
     else if (a.verb == "menu") menu(a);
@@ -219,6 +285,8 @@ bool step() {
     else if (a.verb == "show" && a.arg.empty()) show();
     else if (a.verb == "show" && a.arg == "schedule") show_schedule();
     else if (a.verb == "show") fail(a, "'show' takes nothing or 'schedule'");
+    else if (a.verb == "showmenu") show_menu();
+    else if (a.verb == "shown") shown(a);
     else if (a.verb == "where") where(a);
     else fail(a, "no action '" + a.verb + "'");
   } catch (const ScriptError &e) {
@@ -293,6 +361,7 @@ int main(int argc, char **argv) {
   });
   // The program's file is tallyvo, whatever this driver is called.
   tvm_set_report([](const char *t) { MessageBox(0, t, "tallyvo", MB_ICONSTOP | MB_TASKMODAL); });
+  win::qt::set_beep_hook([] { say("beep"); });
   win::qt::set_idle_hook(step);
 
   int code = WinMain(win::qt::kProgramInstance, 0, "", 1);

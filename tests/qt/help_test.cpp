@@ -3,7 +3,10 @@
 // topics compiled into the program with links that lead somewhere.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QScreen>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +43,83 @@ class Help : public ::testing::Test {
     QApplication::processEvents();
   }
 };
+
+// --- Where it opens ------------------------------------------------------
+
+// Beside a window where the screen has room, never off the screen.
+TEST_F(Help, OpensBesideTheWindowAskingWhereTheScreenHasRoomAndFitsTheScreen) {
+  QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Row {
+    const char *name;
+    QRect dialog;
+    const char *side;  // "right" or "left"
+  };
+  const std::vector<Row> rows = {
+      {"room at the right", QRect(10, 10, 300, 200), "right"},
+      {"room only at the left", QRect(avail.right() - 310, 10, 300, 200), "left"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    show_help(HELP_QUIT, 0);
+    QWidget dialog;
+    dialog.setGeometry(r.dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    show_help(HELP_CONTEXT, 101, &dialog);
+    QWidget *w = help_window();
+    ASSERT_NE(w, nullptr);
+    QRect h = w->frameGeometry(), d = dialog.frameGeometry();
+    EXPECT_FALSE(h.intersects(d)) << "help at " << h.x() << "," << h.y();
+    if (std::string(r.side) == "right") {
+      EXPECT_GE(h.left(), d.right());
+    } else {
+      EXPECT_LE(h.right(), d.left());
+    }
+    EXPECT_TRUE(avail.contains(w->geometry())) << "help " << w->width() << "x" << w->height();
+  }
+}
+
+// Escape in the help window closes it.
+TEST_F(Help, EscapeClosesIt) {
+  show_help(HELP_CONTEXT, 201);
+  QWidget *w = help_window();
+  ASSERT_TRUE(w->isVisible());
+  QTest::keyClick(browser(), Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
+  show_help(HELP_CONTEXT, 201);
+  EXPECT_TRUE(w->isVisible());
+}
+
+// A screen reader sees a frame, and the page's links as links it can follow.
+TEST_F(Help, ScreenReadersSeeAFrameAndThePagesLinks) {
+  show_help(HELP_CONTEXT, 101);
+  QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(help_window());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->role(), QAccessible::Window);
+  QAccessibleInterface *page = QAccessible::queryAccessibleInterface(browser()->viewport());
+  ASSERT_NE(page, nullptr);
+  QStringList names;
+  QAccessibleInterface *ombrell = nullptr;
+  for (int i = 0; i < page->childCount(); ++i) {
+    QAccessibleInterface *l = page->child(i);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->role(), QAccessible::Link);
+    EXPECT_EQ(page->indexOfChild(l), i);
+    EXPECT_EQ(l->parent(), page);
+    names << l->text(QAccessible::Name);
+    if (l->text(QAccessible::Value) == QStringLiteral("ombrell.html")) ombrell = l;
+  }
+  EXPECT_TRUE(names.contains(QStringLiteral("The five values"))) << names.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(names.contains(QStringLiteral("Contents")));
+  ASSERT_NE(ombrell, nullptr);
+  ASSERT_NE(ombrell->actionInterface(), nullptr);
+  ombrell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(help_topic(), QStringLiteral("ombrell"));
+  // The links are those of the page now shown.
+  EXPECT_NE(page->childCount(), 0);
+  for (int i = 0; i < page->childCount(); ++i)
+    EXPECT_NE(page->child(i)->text(QAccessible::Value), QStringLiteral("ombrell.html"));
+}
 
 // --- The three requests --------------------------------------------------
 

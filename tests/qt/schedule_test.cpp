@@ -168,7 +168,7 @@ TEST_F(ScheduleWindow, F5AndTheViewMenuOpenOneWindowOfTheCalculatorsValues) {
   first->close();
   EXPECT_FALSE(first->isVisible());
   QAction *item = dlg_->menu_bar()->actions()[1]->menu()->actions()[0];
-  ASSERT_EQ(item->text(), QStringLiteral("Schedule\tF5"));
+  ASSERT_EQ(item->text(), QStringLiteral("Schedule"));
   if (!dlg_->window()->isActiveWindow()) activate(dlg_->window());
   item->trigger();
   pump();

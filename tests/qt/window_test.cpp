@@ -7,6 +7,9 @@
 #include <QAccessible>
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QWindow>
+#include <functional>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,7 +42,7 @@ class Window : public ::testing::Test {
     ASSERT_NE(accel_, 0);
     win::clear_posted();
     sent().clear();
-    h_ = CreateDialog(win::qt::kProgramInstance, "CalcDlg", 0, qttest::recorder);
+    h_ = CreateDialog(win::qt::kProgramInstance, "CalcDlg", 0, proc());
     ASSERT_NE(h_, 0);
     dlg_ = dynamic_cast<QtDialog *>(win::dialog_of(h_));
     ASSERT_NE(dlg_, nullptr);
@@ -55,6 +58,7 @@ class Window : public ::testing::Test {
     win::clear_posted();
   }
 
+  virtual DLGPROC proc() const { return qttest::recorder; }
   QWidget *window() const { return dlg_->window(); }
   HWND item(int id) const { return GetDlgItem(h_, id); }
   QWidget *w(int id) const { return win::qt::widget_of(item(id)); }
@@ -118,7 +122,9 @@ TEST_F(Window, EveryControlSitsWhereTheTemplatePutsItInDialogUnits) {
   for (int i = 0; i < dlg_->count(); ++i) {
     const win::rc::Control &c = t.controls[i];
     SCOPED_TRACE("control " + std::to_string(i + 1) + " \"" + c.text + "\" id " + std::to_string(c.id));
-    QRect g = dlg_->widget(i)->geometry();
+    // In the client area, whatever widget holds it (a group box holds its buttons).
+    QWidget *w = dlg_->widget(i);
+    QRect g(w->mapTo(dlg_->client(), QPoint(0, 0)), w->size());
     EXPECT_EQ(g.left(), px(c.x));
     EXPECT_EQ(g.top(), py(c.y));
     EXPECT_EQ(g.right() + 1, px(c.x + c.cx));
@@ -186,12 +192,18 @@ TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   EXPECT_EQ(bar[2]->text(), QStringLiteral("Help"));
   QList<QAction *> file = bar[0]->menu()->actions(), view = bar[1]->menu()->actions(),
                    help = bar[2]->menu()->actions();
+  // The key at an item's right is its shortcut, apart from its name, so a
+  // screen reader says each on its own.
   ASSERT_EQ(file.size(), 1);
-  EXPECT_EQ(file[0]->text(), QStringLiteral("Exit\tF3"));
+  EXPECT_EQ(file[0]->text(), QStringLiteral("Exit"));
+  EXPECT_EQ(file[0]->shortcut(), QKeySequence(Qt::Key_F3));
   ASSERT_EQ(view.size(), 1);
-  EXPECT_EQ(view[0]->text(), QStringLiteral("Schedule\tF5"));
+  EXPECT_EQ(view[0]->text(), QStringLiteral("Schedule"));
+  EXPECT_EQ(view[0]->shortcut(), QKeySequence(Qt::Key_F5));
   ASSERT_EQ(help.size(), 4);
-  EXPECT_EQ(help[0]->text(), QStringLiteral("Contents\tF1"));
+  EXPECT_EQ(help[0]->text(), QStringLiteral("Contents"));
+  EXPECT_EQ(help[0]->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_TRUE(help[1]->shortcut().isEmpty());
   EXPECT_EQ(help[1]->text(), QStringLiteral("Ombrell"));
   EXPECT_TRUE(help[2]->isSeparator());
   EXPECT_EQ(help[3]->text(), QStringLiteral("About"));
@@ -543,6 +555,152 @@ TEST_F(Window, TheNotesFieldWrapsAndTakesOnlyWhatItsHeightShows) {
   EXPECT_EQ(notes->document()->blockCount(), 2);
 }
 
+// --- Input in the order it was made --------------------------------------
+
+// Input made through the window system, as a user makes it, before the
+// message loop gets to any of it: the program is busy meanwhile.
+// Records, and selects a value field's text as it gains the focus, as the
+// program's dialog procedure does.
+BOOL selecting_recorder(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND && wParam >= 107 && wParam <= 111 && HIWORD(lParam) == EN_SETFOCUS)
+    SendDlgItemMessage(hDlg, wParam, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
+  return qttest::recorder(hDlg, msg, wParam, lParam);
+}
+
+class Busy : public Window {
+ public:
+  DLGPROC proc() const override { return selecting_recorder; }
+  QWindow *handle() const { return window()->windowHandle(); }
+  void type_ahead(const char *s) {
+    for (; *s; ++s) QTest::keyClick(handle(), *s);
+  }
+  void click_ahead(int id) {
+    QWidget *c = w(id);
+    QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, c->mapTo(window(), c->rect().center()));
+  }
+};
+
+TEST_F(Busy, KeysClicksAndComposedTextTakeEffectInTheOrderMade) {
+  struct Row {
+    const char *name;
+    std::function<void(Busy &)> input;
+    std::vector<std::pair<int, const char *>> texts;  // the fields afterwards
+  };
+  const std::vector<Row> rows = {
+      {"keys, a click into another field, keys",
+       [](Busy &b) {
+         b.type_ahead("5");
+         b.click_ahead(109);
+         b.type_ahead("7");
+       },
+       {{108, "5"}, {109, "7"}}},
+      {"keys, a click on a button, a click back, keys",
+       [](Busy &b) {
+         b.type_ahead("12");
+         b.click_ahead(117);
+         b.click_ahead(110);
+         b.type_ahead("3");
+       },
+       {{108, "12"}, {110, "3"}}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    for (int id = 107; id <= 111; ++id) SetDlgItemText(h_, id, "0");
+    focus(108);
+    SendDlgItemMessage(h_, 108, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
+    r.input(*this);
+    // Nothing has happened yet: it all waits in the loop's queue.
+    EXPECT_EQ(text(108), "0");
+    EXPECT_EQ(focus_id(), 108);
+    pump();
+    for (const auto &[id, want] : r.texts) EXPECT_EQ(text(id), want) << id;
+  }
+
+  // Composed text from an input method lands between the keys typed
+  // around it, in the control that has the focus when it is taken.
+  SetDlgItemText(h_, 123, "");
+  focus(123);
+  type_ahead("Zinsen f");
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("\u00FC"));
+  QCoreApplication::sendEvent(QApplication::focusWidget(), &composed);
+  type_ahead("r");
+  EXPECT_EQ(text(123), "");
+  pump();
+  EXPECT_EQ(text(123), "Zinsen f\xC3\xBCr");
+}
+
+TEST_F(Busy, AClickIntoAFieldKeepsItsSelectionADoubleClickSelectsTheValue) {
+  SetDlgItemText(h_, 107, "0");
+  SetDlgItemText(h_, 109, "$-1580170.06");
+  focus(108);
+  click_ahead(107);
+  type_ahead("30");
+  pump();
+  EXPECT_EQ(text(107), "30");
+  // A second click into the field that has the focus places the caret.
+  click_ahead(107);
+  pump();
+  EXPECT_FALSE(qobject_cast<QLineEdit *>(w(107))->hasSelectedText());
+  // A double-click selects the whole value, not a word of it.
+  click_ahead(109);
+  pump();
+  QWidget *pv = w(109);
+  QTest::mouseDClick(handle(), Qt::LeftButton, Qt::NoModifier, pv->mapTo(window(), pv->rect().center()));
+  pump();
+  EXPECT_EQ(qobject_cast<QLineEdit *>(pv)->selectedText(), QStringLiteral("$-1580170.06"));
+}
+
+// A value the program writes shows from its beginning, the sign in view,
+// and a value wider than the field is its tooltip.
+TEST_F(Window, AWideValueShowsItsBeginningAndItsTooltipHoldsItAll) {
+  auto *pmt = qobject_cast<QLineEdit *>(w(110));
+  for (const char *v : {"$-1580170.06", "$-13541.67"}) {
+    SCOPED_TRACE(v);
+    SetDlgItemText(h_, 110, v);
+    EXPECT_EQ(pmt->cursorPosition(), 0);
+    EXPECT_EQ(pmt->toolTip().toStdString(), v);
+    // Entering it selects it all and keeps the beginning in view.
+    focus(108);
+    SetFocus(item(110));
+    pump();
+    SendDlgItemMessage(h_, 110, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
+    EXPECT_EQ(pmt->selectedText().toStdString(), v);
+    EXPECT_EQ(pmt->cursorPosition(), 0);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(pmt);
+    EXPECT_EQ(a->text(QAccessible::Value).toStdString(), v);
+  }
+  SetDlgItemText(h_, 110, "$1.00");
+  EXPECT_TRUE(pmt->toolTip().isEmpty());
+}
+
+// Every character refused is a beep; the notes count characters, a line
+// break as two, whatever their bytes.
+TEST_F(Window, RefusedCharactersBeepAndTheNotesCountCharacters) {
+  int beeps = 0;
+  win::qt::set_beep_hook([&] { ++beeps; });
+  SetDlgItemText(h_, 107, "");
+  focus(107);
+  type(QStringLiteral("1234567890123456"));
+  int taken = static_cast<int>(text(107).size());
+  EXPECT_EQ(beeps, 16 - taken);
+
+  auto *notes = qobject_cast<QPlainTextEdit *>(w(123));
+  beeps = 0;
+  SetDlgItemText(h_, 123, "");
+  focus(123);
+  type(QString(300, QChar(0x00B7)));  // a middle dot: one character, two bytes
+  EXPECT_EQ(notes->toPlainText(), QString(254, QChar(0x00B7)));
+  EXPECT_EQ(beeps, 46);
+
+  SetDlgItemText(h_, 123, "");
+  type(QString(251, QLatin1Char('.')));
+  key(Qt::Key_Return, Qt::ControlModifier);
+  type(QStringLiteral(".."));
+  EXPECT_EQ(notes->toPlainText().size(), 253);  // 251, CR LF and one more
+  win::qt::set_beep_hook({});
+}
+
 // --- Accessibility -------------------------------------------------------
 
 TEST_F(Window, ScreenReadersGetANameAndARoleForEveryControl) {
@@ -582,11 +740,57 @@ TEST_F(Window, ScreenReadersGetANameAndARoleForEveryControl) {
   EXPECT_TRUE(radio->state().checkable);
   CheckRadioButton(h_, 102, 106, 102);
   EXPECT_FALSE(radio->state().checked);
-  // Pressing it through the screen reader is a click.
-  sent().clear();
+  // Pressing it through the screen reader is a click: the focus comes to
+  // it first, so the field left reports it before the button acts.
+  focus(107);
   radio->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   pump();
-  EXPECT_EQ(sent(), std::vector<Sent>{note(105, BN_CLICKED)});
+  EXPECT_EQ(sent(), (std::vector<Sent>{note(107, EN_KILLFOCUS), note(105, BN_CLICKED)}));
+  EXPECT_EQ(focus_id(), 105);
+  focus(108);
+  QAccessibleInterface *recalc = QAccessible::queryAccessibleInterface(w(117));
+  ASSERT_NE(recalc->actionInterface(), nullptr);
+  recalc->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  pump();
+  EXPECT_EQ(sent(), (std::vector<Sent>{note(108, EN_KILLFOCUS), note(117, BN_CLICKED)}));
+}
+
+TEST_F(Window, ScreenReadersTellControlsWithTheSameCaptionApart) {
+  struct Row {
+    int id;
+    const char *name, *description;
+  };
+  const std::vector<Row> rows = {
+      {112, "* 12", "Multiply every term typed by 12"},
+      {114, "* 12", "Multiply the last value by 12"},
+      {113, "/ 12", "Divide every rate typed by 12"},
+      {115, "/ 12", "Divide the last value by 12"},
+      {116, "+/-", "Change the sign of the last amount"},
+      {119, "Mem 1", "Store the five values and the note in memory 1"},
+      {133, "Rcl 6", "Recall memory 6"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::to_string(r.id));
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w(r.id));
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), r.name);
+    EXPECT_EQ(a->text(QAccessible::Description).toStdString(), r.description);
+  }
+  // The window is a dialog; the five radio buttons are inside "Solve For".
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window())->role(), QAccessible::Dialog);
+  for (int id = 102; id <= 106; ++id) {
+    QAccessibleInterface *parent = QAccessible::queryAccessibleInterface(w(id))->parent();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->role(), QAccessible::Grouping) << id;
+    EXPECT_EQ(parent->text(QAccessible::Name).toStdString(), "Solve For") << id;
+  }
+  // Menu items are named without their keys; the key is the item's binding.
+  QMenu *file = dlg_->menu_bar()->actions()[0]->menu();
+  QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(file);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_GE(menu->childCount(), 1);
+  QAccessibleInterface *exit = menu->child(0);
+  EXPECT_EQ(exit->text(QAccessible::Name).toStdString(), "Exit");
+  EXPECT_EQ(exit->text(QAccessible::Accelerator).toStdString(), "F3");
 }
 
 // --- Closing -------------------------------------------------------------

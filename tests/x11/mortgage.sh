@@ -23,10 +23,9 @@ xdotool type --delay 15 100000
 xdotool key Tab Tab
 xdotool type --delay 15 0
 xdotool key Tab
-# Solve For: Alt+f to its first button, then down to "Payment".
+# Solve For: Alt+f to its first button, then down to "Payment"; the
+# clicks come straight after the keys, as a user makes them.
 xdotool key alt+f Down Down Down
-xs_wait_file '^iopt=105$'
-
 xs_click 117  # ReCalc
 xs_click 119  # Mem 1
 xs_wait_file '^mem1='

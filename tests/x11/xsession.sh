@@ -3,14 +3,19 @@
 # X11 tests and by scripts/screenshot; they set errexit themselves.
 #
 #   xs_begin               a work folder, an Xvfb, DISPLAY and a fresh settings folder
+#   xs_wm                  a window manager (openbox) in that server
 #   xs_layout DRIVER IDS   where the controls IDS are, asked of the scenario driver
 #   xs_start PROGRAM       starts the program and waits for its dialog: $XS_WIN
 #   xs_click ID            a left click at the centre of control ID
 #   xs_wait_file PATTERN   waits until the settings file has a line matching PATTERN
-#   xs_quit                F3, then the program's exit code in $XS_CODE
+#   xs_wait_exit           waits for the program to end: its exit code in $XS_CODE
+#   xs_expect_line KEY VALUE WHAT
+#                          the settings file's line for KEY must be KEY=VALUE;
+#                          else WHAT is reported and XS_FAIL set to 1
+#   xs_quit                F3, then xs_wait_exit
 # Everything is bounded in time; xs_end (run on exit) stops what is left.
 
-XS_WORK= XS_XVFB_PID= XS_PROG_PID= XS_WIN= XS_CODE=
+XS_WORK= XS_XVFB_PID= XS_WM_PID= XS_PROG_PID= XS_WIN= XS_CODE= XS_FAIL=0
 declare -A XS_AT=()
 
 xs_die() {
@@ -22,6 +27,10 @@ xs_end() {
   if [ -n "$XS_PROG_PID" ] && kill -0 "$XS_PROG_PID" 2>/dev/null; then
     kill "$XS_PROG_PID" 2>/dev/null || true
     wait "$XS_PROG_PID" 2>/dev/null || true
+  fi
+  if [ -n "$XS_WM_PID" ]; then
+    kill "$XS_WM_PID" 2>/dev/null || true
+    wait "$XS_WM_PID" 2>/dev/null || true
   fi
   if [ -n "$XS_XVFB_PID" ]; then
     kill "$XS_XVFB_PID" 2>/dev/null || true
@@ -62,6 +71,25 @@ xs_begin() {
   XS_INI=$XDG_CONFIG_HOME/tallyvo.ini
 }
 
+# openbox with its default configuration, its files in the work folder;
+# ready once it has claimed the screen.
+xs_wm() {
+  command -v openbox >/dev/null || xs_die "openbox is missing (bash scripts/setup installs it)"
+  command -v xprop >/dev/null || xs_die "xprop is missing (bash scripts/setup installs x11-utils)"
+  mkdir -p "$XS_WORK/wm-home"
+  HOME=$XS_WORK/wm-home XDG_CACHE_HOME=$XS_WORK/wm-home XDG_CONFIG_HOME=$XS_WORK/wm-home \
+    openbox --sm-disable >"$XS_WORK/wm.log" 2>&1 &
+  XS_WM_PID=$!
+  local i
+  for i in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$XS_WM_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  cat "$XS_WORK/wm.log" >&2
+  xs_die "openbox did not start"
+}
+
 # The driver shows the same dialog in the same server, so with the same
 # fonts and resolution its controls stand where the program's do. It runs
 # with settings of its own and is gone before the program starts.
@@ -90,8 +118,12 @@ xs_start() {
   [ -n "$XS_WIN" ] || { cat "$XS_WORK/program.log" >&2; xs_die "the dialog never showed"; }
   timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta Help$' >/dev/null ||
     xs_die "the help window never showed"
-  # No window manager: the dialog gets the keyboard focus from us.
-  timeout 10 xdotool windowfocus --sync "$XS_WIN" || xs_die "the dialog did not take the focus"
+  if [ -n "$XS_WM_PID" ]; then
+    timeout 10 xdotool windowactivate --sync "$XS_WIN" || xs_die "the dialog was not activated"
+  else
+    # No window manager: the dialog gets the keyboard focus from us.
+    timeout 10 xdotool windowfocus --sync "$XS_WIN" || xs_die "the dialog did not take the focus"
+  fi
 }
 
 xs_click() {
@@ -100,9 +132,8 @@ xs_click() {
   xdotool mousemove --window "$XS_WIN" $((x + w / 2)) $((y + h / 2)) click 1
 }
 
-# Keys are queued in the program's message loop while clicks go to the
-# widgets at once, so before a click we wait until the keys before it took
-# effect; the settings file shows it.
+# The settings file shows what the program did; a test waits for it
+# before it reads the outcome.
 xs_wait_file() {
   local i
   for i in $(seq 200); do
@@ -116,17 +147,30 @@ xs_wait_file() {
   return 1
 }
 
-xs_quit() {
-  xdotool key F3
+xs_expect_line() {
+  local got
+  got=$(tr -d '\r' <"$XS_INI" 2>/dev/null | grep "^$1=" || true)
+  if [ "$got" != "$1=$2" ]; then
+    echo "${XS_NAME:-xsession}: $3" >&2
+    echo "  want: $1=$2" >&2
+    echo "  got:  $got" >&2
+    XS_FAIL=1
+  fi
+}
+
+xs_wait_exit() {
   local i
   for i in $(seq 200); do
     kill -0 "$XS_PROG_PID" 2>/dev/null || break
     sleep 0.05
   done
-  if kill -0 "$XS_PROG_PID" 2>/dev/null; then
-    xs_die "F3 did not end the program"
-  fi
+  kill -0 "$XS_PROG_PID" 2>/dev/null && return 1
   XS_CODE=0
   wait "$XS_PROG_PID" || XS_CODE=$?
   XS_PROG_PID=
+}
+
+xs_quit() {
+  xdotool key F3
+  xs_wait_exit || xs_die "F3 did not end the program"
 }

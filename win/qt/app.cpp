@@ -59,8 +59,8 @@ void install(QApplication &app) {
     if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance()) d->wakeUp();
   });
   set_message_box_handler(message_box);
-  set_help_handler([](HWND, const char *, UINT command, DWORD data) -> BOOL {
-    show_help(command, data);
+  set_help_handler([](HWND hWnd, const char *, UINT command, DWORD data) -> BOOL {
+    show_help(command, data, widget_of(hWnd));
     return 1;
   });
   // Every window carries the icon of the program's desktop entry: the

@@ -2,14 +2,23 @@
 // of buttons to go to the contents and back and forth through the pages read.
 #include "helpwin.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -38,6 +47,8 @@ QUrl topic_url(const QString &topic) {
 }
 
 class HelpWindow : public QWidget {
+  Q_OBJECT
+
  public:
   HelpWindow() {
     setWindowTitle(QStringLiteral("Corvanta Help"));
@@ -76,6 +87,53 @@ class HelpWindow : public QWidget {
     resize(540, 600);
   }
 
+  // On first showing: the default size, made to fit the screen, and a
+  // place beside `beside` (right of it, narrower if need be, else left of
+  // it, else below it) where the screen has room, else at the screen's
+  // right edge.
+  void place(QWidget *beside) {
+    QScreen *screen = beside ? beside->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect avail = screen->availableGeometry();
+    // The frame the window manager adds: the dialog's, once it has one;
+    // before that (the help opens as the dialog starts), a title bar and
+    // a thin border.
+    QMargins frame(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
+    QRect d;
+    if (beside) {
+      QRect f = beside->frameGeometry(), g = beside->geometry();
+      if (f != g) frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+      d = g.marginsAdded(frame);
+    }
+    auto fit = [&](int w, int h) {
+      QSize s(std::min(w, avail.width() - frame.left() - frame.right()),
+              std::min(h, avail.height() - frame.top() - frame.bottom()));
+      resize(s);
+      return size().grownBy(frame);
+    };
+    const int kWidth = 540, kHeight = 600, kNarrowest = 360;
+    QSize outer = fit(kWidth, kHeight);
+    QPoint at(avail.right() + 1 - outer.width(), avail.top());
+    if (!d.isNull()) {
+      int top = std::clamp(d.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - outer.height()));
+      int right_room = avail.right() - d.right(), left_room = d.left() - avail.left();
+      if (right_room >= outer.width()) {
+        at = QPoint(d.right() + 1, top);
+      } else if (left_room >= outer.width()) {
+        at = QPoint(d.left() - outer.width(), top);
+      } else if (avail.bottom() - d.bottom() >= outer.height()) {
+        at = QPoint(std::clamp(d.left(), avail.left(), avail.right() + 1 - outer.width()), d.bottom() + 1);
+      } else if (std::max(right_room, left_room) - frame.left() - frame.right() >= kNarrowest) {
+        bool right = right_room >= left_room;
+        outer = fit(std::max(right_room, left_room) - frame.left() - frame.right(), kHeight);
+        at = QPoint(right ? d.right() + 1 : d.left() - outer.width(), top);
+      }
+    }
+    move(at);  // the frame's top left, as Qt places a top-level window
+    placed_ = true;
+  }
+  bool placed() const { return placed_; }
+
   void open(const QString &topic) {
     QUrl url = topic_url(topic);
     if (browser_->source() != url) browser_->setSource(url);
@@ -89,31 +147,201 @@ class HelpWindow : public QWidget {
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
-    // Some platforms activate every window they show whatever it asks (the
-    // offscreen one does): hand the activation straight back, so the user's
-    // next key still goes to the field he was typing in.
-    if (active && active != this) active->activateWindow();
+    // The offscreen platform activates every window it shows whatever it
+    // asks: hand the activation straight back, so the user's next key still
+    // goes to the field he was typing in. A window system that honours the
+    // request is not asked: activating the dialog would raise it over this.
+    if (active && active != this && QGuiApplication::platformName() == QLatin1String("offscreen"))
+      active->activateWindow();
   }
 
   QString topic() const { return QFileInfo(browser_->source().path()).completeBaseName(); }
 
+ protected:
+  // Escape closes the help, as it does a help window of the desktop's.
+  void keyPressEvent(QKeyEvent *e) override {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+      close();
+      return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+
  private:
   QTextBrowser *browser_;
+  bool placed_ = false;
 };
 
 // The one help window of the run; it lives until HELP_QUIT or the end.
 QPointer<HelpWindow> the_window;
 
+// A link of the page shown, to a screen reader: its text, its target,
+// and pressing it follows it.
+class LinkAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  LinkAccessible(QTextBrowser *browser, int start, int end, QString text, QString href)
+      : browser_(browser), start_(start), end_(end), text_(std::move(text)), href_(std::move(href)) {}
+
+  bool isValid() const override { return !browser_.isNull(); }
+  QObject *object() const override { return nullptr; }
+  QWindow *window() const override { return browser_ ? browser_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface *parent() const override {
+    return browser_ ? QAccessible::queryAccessibleInterface(browser_->viewport()) : nullptr;
+  }
+  QAccessibleInterface *child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+  QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface *focusChild() const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return text_;
+    if (t == QAccessible::Value || t == QAccessible::Description) return href_;
+    return {};
+  }
+  void setText(QAccessible::Text, const QString &) override {}
+  QRect rect() const override {
+    if (!browser_) return {};
+    QTextCursor a(browser_->document()), b(browser_->document());
+    a.setPosition(start_);
+    b.setPosition(end_);
+    QRect r = browser_->cursorRect(a).united(browser_->cursorRect(b));
+    return QRect(browser_->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::Link; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.linked = true;
+    s.invisible = !browser_ || !browser_->isVisible();
+    return s;
+  }
+  void *interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString &name) override {
+    if (name == pressAction() && browser_) browser_->setSource(browser_->source().resolved(QUrl(href_)));
+  }
+  QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+ private:
+  QPointer<QTextBrowser> browser_;
+  int start_, end_;
+  QString text_, href_;
+};
+
+// The page's area, to a screen reader: the page's links are its children,
+// in the order they stand.
+class PageAccessible : public QAccessibleWidget {
+ public:
+  PageAccessible(QWidget *viewport, QTextBrowser *browser)
+      : QAccessibleWidget(viewport, QAccessible::Pane), browser_(browser) {}
+  // Going with the page's area, it takes its links along; at the end of
+  // the run Qt deletes every interface itself.
+  ~PageAccessible() override {
+    if (!QCoreApplication::closingDown()) drop();
+  }
+
+  int childCount() const override { return static_cast<int>(links().size()); }
+  QAccessibleInterface *child(int i) const override {
+    const auto &l = links();
+    return i >= 0 && i < static_cast<int>(l.size()) ? l[i] : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface *c) const override {
+    const auto &l = links();
+    for (std::size_t i = 0; i < l.size(); ++i)
+      if (l[i] == c) return static_cast<int>(i);
+    return -1;
+  }
+
+ private:
+  // The links of the page shown, found again whenever the page changed.
+  const std::vector<QAccessibleInterface *> &links() const {
+    QTextDocument *doc = browser_ ? browser_->document() : nullptr;
+    if (!doc || (doc == doc_ && doc->revision() == revision_ && browser_->source() == source_)) return links_;
+    drop();
+    doc_ = doc;
+    revision_ = doc->revision();
+    source_ = browser_->source();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+      for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+        QTextFragment f = it.fragment();
+        if (!f.isValid() || !f.charFormat().isAnchor() || f.charFormat().anchorHref().isEmpty()) continue;
+        QString href = f.charFormat().anchorHref();
+        // A link split over fragments (a word in bold) is one link.
+        if (!parts_.empty() && parts_.back().href == href && parts_.back().end == f.position()) {
+          parts_.back().end = f.position() + f.length();
+          parts_.back().text += f.text();
+        } else {
+          parts_.push_back({f.position(), f.position() + f.length(), f.text(), href});
+        }
+      }
+    }
+    for (const Part &p : parts_) {
+      QAccessibleInterface *l = new LinkAccessible(browser_, p.start, p.end, p.text.simplified(), p.href);
+      ids_.push_back(QAccessible::registerAccessibleInterface(l));
+      links_.push_back(l);
+    }
+    parts_.clear();
+    return links_;
+  }
+  void drop() const {
+    for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
+    ids_.clear();
+    links_.clear();
+  }
+
+  struct Part {
+    int start, end;
+    QString text, href;
+  };
+  QPointer<QTextBrowser> browser_;
+  mutable std::vector<QAccessibleInterface *> links_;
+  mutable std::vector<QAccessible::Id> ids_;
+  mutable std::vector<Part> parts_;
+  mutable const QTextDocument *doc_ = nullptr;
+  mutable int revision_ = -1;
+  mutable QUrl source_;
+};
+
+// A screen reader sees the help window as a frame of its own, and the
+// links of the page it shows.
+QAccessibleInterface *accessible(const QString &cls, QObject *o) {
+  if (!o->isWidgetType()) return nullptr;
+  auto *w = static_cast<QWidget *>(o);
+  if (cls == QLatin1String("HelpWindow")) return new QAccessibleWidget(w, QAccessible::Window);
+  if (auto *browser = qobject_cast<QTextBrowser *>(w->parentWidget());
+      browser && browser->viewport() == w && qobject_cast<HelpWindow *>(browser->window()))
+    return new PageAccessible(w, browser);
+  return nullptr;
+}
+
 }  // namespace
 
-void show_help(UINT command, DWORD data) {
+void show_help(UINT command, DWORD data, QWidget *beside) {
   if (command == HELP_QUIT) {
     delete the_window.data();
     return;
   }
   if (command != HELP_CONTEXT && command != HELP_CONTENTS) return;
-  if (!the_window) the_window = new HelpWindow;
+  if (!the_window) {
+    static bool factory = false;
+    if (!factory) {
+      QAccessible::installFactory(accessible);
+      factory = true;
+    }
+    the_window = new HelpWindow;
+  }
+  if (!the_window->placed()) the_window->place(beside ? beside->window() : nullptr);
   the_window->open(topic_of(command, data));
+  QWidget *over = beside ? beside->window() : nullptr;
+  if (over && !over->isVisible()) {
+    // Asked for while the window beside is still being made (the help at
+    // start): it comes up once that window shows, so it stands above it.
+    QTimer::singleShot(0, the_window.data(), [] {
+      if (the_window) the_window->present();
+    });
+    return;
+  }
   the_window->present();
 }
 
@@ -128,3 +356,5 @@ QIcon program_icon() {
     icon.addFile(QStringLiteral(":/icons/tallyvo-%1.png").arg(size), QSize(size, size));
   return icon;
 }
+
+#include "helpwin.moc"

@@ -13,9 +13,10 @@ class QWidget;
 // What WinHelp does: HELP_CONTEXT shows the topic of context `data` (101
 // "About", 201 "Ombrell"; any other context shows the contents),
 // HELP_CONTENTS the contents, HELP_QUIT closes and deletes the window; other
-// commands do nothing. Creates the window on first use and raises the same
-// one afterwards; never waits for it and never activates it.
-void show_help(UINT command, DWORD data);
+// commands do nothing. Creates the window on first use, beside the window
+// `beside` where the screen has room, and raises the same one afterwards;
+// never waits for it and never activates it.
+void show_help(UINT command, DWORD data, QWidget *beside = nullptr);
 
 // The help window, or null until a topic was first shown (or after HELP_QUIT).
 QWidget *help_window();

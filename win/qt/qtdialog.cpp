@@ -1,10 +1,12 @@
 #include "qtdialog.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -41,6 +43,48 @@ const rc::Control *title_of(const rc::Dialog &d, const rc::Control &field) {
   return best;
 }
 
+// What a screen reader says of a control beyond its caption, where
+// captions alone do not tell controls apart ("* 12" is a check box and a
+// button) or say what a button does.
+const char *description_of(int id) {
+  switch (id) {
+    case 112: return "Multiply every term typed by 12";
+    case 113: return "Divide every rate typed by 12";
+    case 125: return "Solve again after every change";
+    case 114: return "Multiply the last value by 12";
+    case 115: return "Divide the last value by 12";
+    case 116: return "Change the sign of the last amount";
+    case 117: return "Solve for the value chosen in Solve For";
+    case 118: return "Set the five values to zero";
+    case 122: return "Quit the calculator";
+    case 119: return "Store the five values and the note in memory 1";
+    case 121: return "Store the five values and the note in memory 2";
+    case 124: return "Store the five values and the note in memory 3";
+    case 126: return "Store the five values and the note in memory 4";
+    case 127: return "Store the five values and the note in memory 5";
+    case 128: return "Store the five values and the note in memory 6";
+    case 120: return "Recall memory 1";
+    case 129: return "Recall memory 2";
+    case 130: return "Recall memory 3";
+    case 131: return "Recall memory 4";
+    case 132: return "Recall memory 5";
+    case 133: return "Recall memory 6";
+    default: return nullptr;
+  }
+}
+
+// The group box a control stands inside, or -1: its children to a screen
+// reader, as the radio buttons are the "Solve For" group's.
+int group_of(const rc::Dialog &d, int index) {
+  const rc::Control &c = d.controls[index];
+  for (int g = 0; g < static_cast<int>(d.controls.size()); ++g) {
+    const rc::Control &b = d.controls[g];
+    if (g == index || rc::kind(b) != rc::Kind::GroupBox) continue;
+    if (c.x >= b.x && c.y >= b.y && c.x + c.cx <= b.x + b.cx && c.y + c.cy <= b.y + b.cy) return g;
+  }
+  return -1;
+}
+
 Qt::WindowFlags window_flags(uint32_t style) {
   Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint;
   if ((style & WS_CAPTION) == WS_CAPTION) f |= Qt::WindowTitleHint;
@@ -48,6 +92,27 @@ Qt::WindowFlags window_flags(uint32_t style) {
   if (style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
   if (style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
   return f;
+}
+
+// The menu bar's style: the desktop's, with the keyboard mode that Alt
+// and F10 enter (the message loop enters it; see select_menu_bar).
+class MenuBarStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                QStyleHintReturn *ret) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+
+QStyle *menu_bar_style() {
+  // One for the run, gone with the application.
+  static QPointer<MenuBarStyle> style;
+  if (!style) {
+    style = new MenuBarStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
 }
 
 bool lends_focus(int reason) {
@@ -107,9 +172,16 @@ void QtDialog::build() {
   widgets_.reserve(count());
   for (int i = 0; i < count(); ++i) {
     const rc::Control &c = control(i);
-    QWidget *w = window_class(c.cls)(client_, c.text.c_str(), c.style);
+    // A control inside a group box that comes before it in the template
+    // is the box's child, where it stands on the screen all the same.
+    int g = group_of(t, i);
+    QWidget *parent = g >= 0 && g < i ? widgets_[g] : client_;
+    QWidget *w = window_class(c.cls)(parent, c.text.c_str(), c.style);
     widgets_.push_back(w);
-    w->setGeometry(pixels(c.x, c.y, c.cx, c.cy));
+    QRect r = pixels(c.x, c.y, c.cx, c.cy);
+    if (parent != client_) r.translate(-parent->pos());
+    w->setGeometry(r);
+    if (const char *about = description_of(c.id)) w->setAccessibleDescription(QString::fromUtf8(about));
     rc::Kind k = kind(i);
     if (k == rc::Kind::Edit) {
       if (const rc::Control *title = title_of(t, c)) w->setAccessibleName(spoken(title->text));
@@ -144,11 +216,21 @@ void QtDialog::build_menu() {
   const rc::Menu *m = tmpl().menu.empty() ? nullptr : rc::resources().menu(tmpl().menu);
   if (!m) return;
   menu_ = new QMenuBar(top_);
+  menu_->setStyle(menu_bar_style());
   HWND h = hwnd();
   // A menu command is posted, as the menu's own loop has ended by the time
   // the dialog procedure sees it.
   auto add = [h](auto *to, const rc::MenuItem &it) {
-    QAction *a = to->addAction(qs(it.text));
+    // "Exit\tF3": the item's name, then the key shown at its right. The
+    // key is the item's shortcut only for showing it and for screen
+    // readers; the accelerator table takes the key itself.
+    QString text = qs(it.text), key;
+    if (qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
+      key = text.mid(tab + 1);
+      text.truncate(tab);
+    }
+    QAction *a = to->addAction(text);
+    if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
     int id = it.id;
     QObject::connect(a, &QAction::triggered, a, [h, id] { PostMessage(h, WM_COMMAND, static_cast<WPARAM>(id), 0); });
   };
@@ -235,6 +317,8 @@ void QtDialog::set_text(int index, const std::string &text) {
   QWidget *w = widgets_[index];
   if (auto *e = qobject_cast<NotesEdit *>(w))
     e->set_program_text(text);
+  else if (auto *e = qobject_cast<FieldEdit *>(w))
+    e->set_program_text(qs(text));
   else if (auto *e = qobject_cast<QLineEdit *>(w))
     e->setText(qs(text));
   else if (auto *b = qobject_cast<QAbstractButton *>(w))
@@ -281,7 +365,13 @@ void QtDialog::select(int index, int start, int end) {
   } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
     int n = static_cast<int>(e->text().size());
     int s = std::clamp(start, 0, n);
-    e->setSelection(s, (end < 0 ? n : std::clamp(end, 0, n)) - s);
+    int t = end < 0 ? n : std::clamp(end, 0, n);
+    // The whole text selected keeps its beginning in view, the caret at
+    // its start, so a wide amount still shows its sign.
+    if (s == 0 && t == n)
+      e->setSelection(n, -n);
+    else
+      e->setSelection(s, t - s);
   }
 }
 

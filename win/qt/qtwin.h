@@ -11,10 +11,28 @@
 class QApplication;
 class QWidget;
 
-// Key messages as the loop hands them out: wParam is the virtual key.
-#define WM_KEYUP      0x0101
-#define WM_SYSKEYDOWN 0x0104
-#define WM_SYSKEYUP   0x0105
+// Input messages as the loop hands them out. Keys: wParam is the virtual
+// key. Mouse: wParam the MK_ buttons and keys held, lParam the position in
+// the window (x low, y high), hwnd the control under the pointer. Composed
+// text from an input method: WM_IME_CHAR, for the control with the focus.
+#define WM_KEYUP         0x0101
+#define WM_SYSKEYDOWN    0x0104
+#define WM_SYSKEYUP      0x0105
+#define WM_MOUSEMOVE     0x0200
+#define WM_MOUSEFIRST    0x0200
+#define WM_LBUTTONDOWN   0x0201
+#define WM_LBUTTONUP     0x0202
+#define WM_LBUTTONDBLCLK 0x0203
+#define WM_RBUTTONDOWN   0x0204
+#define WM_MBUTTONDOWN   0x0207
+#define WM_MOUSELAST     0x0209
+#define WM_IME_CHAR      0x0286
+
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT   0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
 
 #define VK_BACK   0x08
 #define VK_TAB    0x09
@@ -23,7 +41,9 @@ class QWidget;
 #define VK_UP     0x26
 #define VK_RIGHT  0x27
 #define VK_DOWN   0x28
+#define VK_MENU   0x12
 #define VK_F4     0x73
+#define VK_F10    0x79
 
 namespace win::qt {
 
@@ -52,6 +72,11 @@ void set_idle_hook(std::function<bool()> hook);
 // until nothing is left. Returns the exit code when the quit message was
 // taken, else -1.
 int pump(HWND hDlg, HACCEL hAccel);
+
+// The system's beep for input refused (a character that does not fit, an
+// Alt+letter no menu takes). The hook, when set, hears every beep too.
+void beep();
+void set_beep_hook(std::function<void()> hook);
 
 // Reports the steps of start-up and teardown ("LoadLibrary bwcc.dll",
 // "CreateDialog CalcDlg", "DestroyWindow CalcDlg", ...) as they happen.

@@ -1,5 +1,8 @@
 #include "widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPainter>
@@ -9,6 +12,8 @@
 #include <QTextBlock>
 #include <QValidator>
 
+#include "pressable.h"
+#include "qtwin.h"
 #include "windows.h"
 
 namespace win::qt {
@@ -33,11 +38,22 @@ class FitValidator : public QValidator {
   FieldEdit *edit_;
 };
 
+QAccessibleInterface *accessible(const QString &cls, QObject *o) {
+  if (cls == QLatin1String("win::qt::PushButton"))
+    return new PressableAccessible<QPushButton>(static_cast<QPushButton *>(o), QAccessible::Button);
+  return nullptr;
+}
+
 }  // namespace
 
 QWidget *make_button(QWidget *parent, const char *text, uint32_t style) {
   QString t = QString::fromUtf8(text);
   if ((style & 0x0F) == BS_GROUPBOX) return new QGroupBox(t, parent);
+  static bool factory = false;
+  if (!factory) {
+    QAccessible::installFactory(accessible);
+    factory = true;
+  }
   auto *b = new PushButton(t, parent);
   b->setAutoDefault(false);
   return b;
@@ -50,6 +66,7 @@ void PushButton::paintEvent(QPaintEvent *) {
   if (hasFocus()) opt.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
   p.drawControl(QStyle::CE_PushButton, opt);
 }
+
 
 QWidget *make_static(QWidget *parent, const char *text, uint32_t style) {
   return new StaticText(parent, QString::fromUtf8(text), alignment(style));
@@ -65,7 +82,7 @@ QWidget *make_edit(QWidget *parent, const char *text, uint32_t style) {
   auto *e = new FieldEdit(parent, (style & ES_AUTOHSCROLL) != 0);
   e->setFrame((style & WS_BORDER) != 0);
   e->setAlignment(alignment(style) | Qt::AlignVCenter);
-  e->setText(QString::fromUtf8(text));
+  e->set_program_text(QString::fromUtf8(text));
   return e;
 }
 
@@ -82,21 +99,93 @@ void StaticText::paintEvent(QPaintEvent *) {
 }
 
 FieldEdit::FieldEdit(QWidget *parent, bool scrolls) : QLineEdit(parent) {
-  if (scrolls) return;
-  setValidator(new FitValidator(this));
-  connect(this, &QLineEdit::textChanged, this, [this](const QString &t) { last_ = t; });
+  connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
+    last_ = t;
+    setToolTip(shows_whole(t) ? QString() : t);
+    // A text set from outside the program (a screen reader setting the
+    // field's text) is the user's edit, as if typed.
+    if (!setting_) setModified(true);
+  });
+  connect(this, &QLineEdit::inputRejected, this, [this] {
+    if (!setting_) beep();
+  });
+  if (!scrolls) setValidator(new FitValidator(this));
 }
 
 qreal FieldEdit::width_of(const QString &text) const { return QFontMetricsF(font()).horizontalAdvance(text); }
 
-bool FieldEdit::takes(const QString &text) const {
+bool FieldEdit::shows_whole(const QString &text) const {
   QStyleOptionFrame opt;
   initStyleOption(&opt);
   QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
   // QLineEdit keeps 2 pixels clear at each side and one for the cursor;
   // within that, the text shows centred and unscrolled.
-  qreal w = width_of(text);
-  return w + 1 <= r.width() - 4 || w <= width_of(last_);
+  return width_of(text) + 1 <= r.width() - 4;
+}
+
+bool FieldEdit::takes(const QString &text) const { return shows_whole(text) || width_of(text) <= width_of(last_); }
+
+void FieldEdit::set_program_text(const QString &text) {
+  setting_ = true;
+  setText(text);
+  setting_ = false;
+  // As a classic edit field shows a text set into it: from its beginning.
+  setCursorPosition(0);
+}
+
+void FieldEdit::focusInEvent(QFocusEvent *e) {
+  focus_click_ = e->reason() == Qt::MouseFocusReason;
+  QLineEdit::focusInEvent(e);
+}
+
+void FieldEdit::focusOutEvent(QFocusEvent *e) {
+  // The menu has the keyboard only for a while, as a pop-up does: the
+  // field keeps its selection for the typing after it.
+  if (e->reason() == Qt::MenuBarFocusReason) {
+    QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+    QLineEdit::focusOutEvent(&out);
+    return;
+  }
+  QLineEdit::focusOutEvent(e);
+}
+
+void FieldEdit::mousePressEvent(QMouseEvent *e) {
+  if (focus_click_ && e->button() == Qt::LeftButton) {
+    // The click that brought the focus keeps the text selected on entry,
+    // so typing replaces it; the next click places the caret.
+    focus_click_ = false;
+    keep_selection_ = true;
+    e->accept();
+    return;
+  }
+  focus_click_ = false;
+  QLineEdit::mousePressEvent(e);
+}
+
+void FieldEdit::mouseMoveEvent(QMouseEvent *e) {
+  if (keep_selection_) {
+    e->accept();
+    return;
+  }
+  QLineEdit::mouseMoveEvent(e);
+}
+
+void FieldEdit::mouseReleaseEvent(QMouseEvent *e) {
+  if (keep_selection_ && e->button() == Qt::LeftButton) {
+    keep_selection_ = false;
+    e->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(e);
+}
+
+void FieldEdit::mouseDoubleClickEvent(QMouseEvent *e) {
+  if (e->button() != Qt::LeftButton) return QLineEdit::mouseDoubleClickEvent(e);
+  // The whole value, not a word of it: "$-1580170.06" is one value.
+  keep_selection_ = false;
+  int n = static_cast<int>(text().size());
+  setSelection(n, -n);
+  e->accept();
 }
 
 NotesEdit::NotesEdit(QWidget *parent) : QPlainTextEdit(parent) {
@@ -120,17 +209,39 @@ void NotesEdit::set_program_text(const std::string &text) {
   setPlainText(t);
 }
 
+int NotesEdit::length() const {
+  QString t = toPlainText();
+  int n = 0;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    if (t[i].isLowSurrogate() && i > 0 && t[i - 1].isHighSurrogate()) continue;
+    n += t[i] == QLatin1Char('\n') ? 2 : 1;
+  }
+  return n;
+}
+
 NotesEdit::Extent NotesEdit::extent() const {
   QAbstractTextDocumentLayout *layout = document()->documentLayout();
+  QFontMetricsF fm(font());
   qreal height = 0;
-  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) height += layout->blockBoundingRect(b).height();
-  return {static_cast<int>(program_text().size()), height};
+  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+    height += layout->blockBoundingRect(b).height();
+    // Qt lets blanks hang past a line's end, unseen. At the end of a
+    // paragraph nothing wraps them onto a line that shows, so there they
+    // take the next line, as they would in a classic edit field.
+    QTextLayout *lines = b.layout();
+    if (lines && lines->lineCount() > 0) {
+      QTextLine line = lines->lineAt(lines->lineCount() - 1);
+      if (fm.horizontalAdvance(b.text().mid(line.textStart(), line.textLength())) > line.width() + 0.5)
+        height += line.height();
+    }
+  }
+  return {length(), height};
 }
 
 // Every line must show: the laid-out text no taller than the field.
 bool NotesEdit::acceptable() const {
   Extent e = extent();
-  return e.bytes <= limit_ && e.height <= viewport()->height() + 0.5;
+  return e.chars <= limit_ && e.height <= viewport()->height() + 0.5;
 }
 
 template <class F>
@@ -142,13 +253,14 @@ void NotesEdit::guarded(F edit) {
   Extent old = extent();
   edit();
   Extent now = extent();
-  if (acceptable() || (now.bytes <= old.bytes && now.height <= old.height)) return;
+  if (acceptable() || (now.chars <= old.chars && now.height <= old.height)) return;
   setPlainText(before);
   c = textCursor();
   c.setPosition(anchor);
   c.setPosition(position, QTextCursor::KeepAnchor);
   setTextCursor(c);
   document()->setModified(was_modified);
+  beep();
 }
 
 void NotesEdit::keyPressEvent(QKeyEvent *e) {

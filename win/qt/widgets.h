@@ -39,7 +39,11 @@ class StaticText : public QLabel {
 };
 
 // A single-line field. Without auto-scrolling it refuses any edit that
-// would make its text wider than it shows.
+// would make its text wider than it shows, with a beep. A text the program
+// sets shows from its beginning, so a sign is never scrolled away, and a
+// text wider than the field is its tooltip. The selection made when the
+// focus arrives survives the click that brought it; a double-click selects
+// the whole text.
 class FieldEdit : public QLineEdit {
   Q_OBJECT
  public:
@@ -48,16 +52,33 @@ class FieldEdit : public QLineEdit {
   // field, or it is no wider than before (the program may have set a text
   // too wide for the field, and the user can still shorten it).
   bool takes(const QString &text) const;
+  // Whether the text shows whole in the field.
+  bool shows_whole(const QString &text) const;
+  // The program's text: shown from its start, never a refusal.
+  void set_program_text(const QString &text);
+
+ protected:
+  void focusInEvent(QFocusEvent *e) override;
+  void focusOutEvent(QFocusEvent *e) override;
+  void mousePressEvent(QMouseEvent *e) override;
+  void mouseMoveEvent(QMouseEvent *e) override;
+  void mouseReleaseEvent(QMouseEvent *e) override;
+  void mouseDoubleClickEvent(QMouseEvent *e) override;
 
  private:
   qreal width_of(const QString &text) const;
 
-  QString last_;  // the text before the edit under way
+  QString last_;                // the text before the edit under way
+  bool setting_ = false;        // the program is setting the text
+  bool focus_click_ = false;    // the focus came with a mouse press not yet seen
+  bool keep_selection_ = false; // the press that brought the focus is under way
 };
 
-// The multi-line field: it wraps, never scrolls, and refuses any edit that
-// would take more lines than its height shows or more than limit()
-// characters. Enter belongs to the dialog; Ctrl+Enter starts a new line.
+// The multi-line field: it wraps, never scrolls, and refuses with a beep
+// any edit that would take more lines than its height shows or more than
+// limit() characters (a line break counts as two, CR LF, as the program
+// reads it). Blanks take room like any character, at a line's end too.
+// Enter belongs to the dialog; Ctrl+Enter starts a new line.
 class NotesEdit : public QPlainTextEdit {
   Q_OBJECT
  public:
@@ -67,7 +88,9 @@ class NotesEdit : public QPlainTextEdit {
   std::string program_text() const;
   void set_program_text(const std::string &text);
   int limit() const { return limit_; }
-  void set_limit(int bytes) { limit_ = bytes; }
+  void set_limit(int chars) { limit_ = chars; }
+  // The length the limit counts: characters, each line break two.
+  int length() const;
   // Whether the current text is within the limits.
   bool acceptable() const;
 
@@ -78,7 +101,7 @@ class NotesEdit : public QPlainTextEdit {
 
  private:
   struct Extent {
-    int bytes;
+    int chars;
     qreal height;
   };
   Extent extent() const;

@@ -4,6 +4,8 @@
 
 #include "bwcc.h"
 
+#include "pressable.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -90,43 +92,24 @@ class BorCheck : public BorButton {
 
 // What a screen reader sees: a radio button or check box that can be
 // pressed, checked or not.
-class BorButtonAccessible : public QAccessibleWidget {
+class BorButtonAccessible : public win::qt::PressableAccessible<BorButton> {
  public:
   explicit BorButtonAccessible(BorButton *b)
-      : QAccessibleWidget(b, b->radio() ? QAccessible::RadioButton : QAccessible::CheckBox) {}
+      : PressableAccessible(b, b->radio() ? QAccessible::RadioButton : QAccessible::CheckBox) {}
 
   QAccessible::State state() const override {
-    QAccessible::State s = QAccessibleWidget::state();
+    QAccessible::State s = PressableAccessible::state();
     s.checkable = true;
     s.checked = button()->isChecked();
-    s.pressed = button()->isDown();
     return s;
   }
-
-  QString text(QAccessible::Text t) const override {
-    QString s = QAccessibleWidget::text(t);
-    if (t == QAccessible::Name && s.isEmpty()) s = QString(button()->text()).remove(QLatin1Char('&'));
-    return s;
-  }
-
-  QStringList actionNames() const override {
-    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-  }
-
-  void doAction(const QString &name) override {
-    if (name == pressAction())
-      button()->click();
-    else
-      QAccessibleWidget::doAction(name);
-  }
-
- private:
-  BorButton *button() const { return static_cast<BorButton *>(widget()); }
 };
 
 QAccessibleInterface *accessible(const QString &cls, QObject *o) {
   if (cls == QLatin1String("BorRadio") || cls == QLatin1String("BorCheck"))
     return new BorButtonAccessible(static_cast<BorButton *>(o));
+  // The dialog window is a dialog to a screen reader, not a plain pane.
+  if (cls == QLatin1String("BorDialog")) return new QAccessibleWidget(static_cast<QWidget *>(o), QAccessible::Dialog);
   return nullptr;
 }
 

@@ -1,0 +1,135 @@
+"""What a screen reader finds in the running program, through AT-SPI.
+
+Lists every control of the dialog and the help window with its role, name
+and description; checks what tells controls apart; then solves a mortgage
+through accessible actions alone and reads the payment back.
+"""
+import sys
+import time
+
+import pyatspi
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL: " + what)
+
+
+def wait_for(get, timeout=20.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = get()
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
+
+
+def app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for a in desktop:
+        if a is not None and a.name == "tallyvo":
+            return a
+    return None
+
+
+def walk(node, depth=0, out=None):
+    if out is None:
+        out = []
+    out.append((depth, node))
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            walk(child, depth + 1, out)
+    return out
+
+
+def find(nodes, role, name, parent=None):
+    for _, n in nodes:
+        if n.getRoleName() == role and n.name == name:
+            if parent is None or (n.parent is not None and n.parent.name == parent):
+                return n
+    return None
+
+
+def press(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() == "press":
+            action.doAction(i)
+            return
+    raise RuntimeError("no Press action on " + node.name)
+
+
+def text_of(node):
+    t = node.queryText()
+    return t.getText(0, -1)
+
+
+a = wait_for(app)
+if a is None:
+    print("atspi: the program never appeared on the accessibility bus")
+    sys.exit(1)
+dialog = wait_for(lambda: next((w for w in a if w is not None and w.name == "Corvanta"), None))
+helpwin = wait_for(lambda: next((w for w in a if w is not None and w.name == "Corvanta Help"), None))
+check(dialog is not None and dialog.getRoleName() == "dialog",
+      "the dialog is a dialog (%s)" % (dialog.getRoleName() if dialog else "missing"))
+check(helpwin is not None and helpwin.getRoleName() == "frame",
+      "the help window is a frame (%s)" % (helpwin.getRoleName() if helpwin else "missing"))
+
+nodes = walk(dialog)
+print("--- the dialog as a screen reader sees it: role | name | description")
+for depth, n in nodes:
+    print("%s%s | %s | %s" % ("  " * depth, n.getRoleName(), n.name, n.description))
+if helpwin is not None:
+    print("--- the help window")
+    for depth, n in walk(helpwin):
+        if n.getRoleName() in ("frame", "link", "push button"):
+            print("%s%s | %s | %s" % ("  " * depth, n.getRoleName(), n.name, n.description))
+
+# The radio buttons are in their group; the shared captions are told apart.
+for name in ("Term", "Rate", "Present Value", "Payment", "Future Value"):
+    check(find(nodes, "radio button", name, parent="Solve For") is not None,
+          "radio button %s inside the group Solve For" % name)
+    check(find(nodes, "text", name) is not None, "a field named %s" % name)
+descriptions = {}
+for _, n in nodes:
+    if n.getRoleName() in ("check box", "push button") and n.name in ("* 12", "/ 12"):
+        descriptions.setdefault(n.name, set()).add(n.description)
+for name in ("* 12", "/ 12"):
+    got = descriptions.get(name, set())
+    check(len(got) == 2 and "" not in got, "%s: two different descriptions (%s)" % (name, sorted(got)))
+# Menu items: their names without the key, the key as their binding.
+exit_item = find(nodes, "menu item", "Exit")
+check(exit_item is not None, "a menu item named Exit (not Exit\\tF3)")
+if exit_item is not None:
+    try:
+        binding = exit_item.queryAction().getKeyBinding(0)
+    except Exception as e:  # noqa: BLE001
+        binding = "(%s)" % e
+    print("menu item Exit: key binding %r" % binding)
+for _, n in nodes:
+    check("\t" not in (n.name or ""), "no name holds a tab: %r" % n.name)
+links = [n for _, n in walk(helpwin)] if helpwin is not None else []
+links = [n for n in links if n.getRoleName() == "link"]
+check(len(links) > 0, "the help page shows its links")
+
+# A mortgage through accessible actions alone: 360 periods at 0.5 % on
+# 100000, solved for the payment.
+fields = {name: find(nodes, "text", name) for name in ("Term", "Rate", "Present Value", "Payment", "Future Value")}
+for name, value in (("Term", "360"), ("Rate", "0.5"), ("Present Value", "100000"), ("Future Value", "0")):
+    f = fields[name]
+    f.queryComponent().grabFocus()
+    wait_for(lambda: f.getState().contains(pyatspi.STATE_FOCUSED), 5)
+    f.queryEditableText().setTextContents(value)
+press(find(nodes, "radio button", "Payment", parent="Solve For"))
+press(find(nodes, "push button", "ReCalc"))
+payment = wait_for(lambda: text_of(fields["Payment"]) == "$-599.55", 10)
+check(payment, "the payment read back is $-599.55 (got %r)" % text_of(fields["Payment"]))
+print("payment read back: %s" % text_of(fields["Payment"]))
+print("term %s, rate %s, present value %s" % (text_of(fields["Term"]), text_of(fields["Rate"]),
+                                              text_of(fields["Present Value"])))
+sys.exit(1 if failures else 0)

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The help window in a real X server with a window manager (openbox): it
+# opens beside the calculator where the screen has room, fits the screen
+# at any scale, closes with Escape, and comes up above the calculator
+# whenever a help key shows a topic.
+#   help.sh PROGRAM
+set -euo pipefail
+prog=${1:?usage: help.sh PROGRAM}
+XS_NAME=help
+. "$(dirname "$0")/xsession.sh"
+
+fail=0
+complain() {
+  echo "help: $*" >&2
+  fail=1
+}
+
+# The window's frame on the screen as "X Y W H", the manager's frame included.
+frame_of() {
+  local id=$1 x y w h
+  eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}
+    /Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
+  # The frame's extents, as the window manager states them.
+  local l=0 r=0 t=0 b=0 ext
+  ext=$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+  [ -n "$ext" ] && IFS=, read -r l r t b <<<"$ext"
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# Whether window A stands above window B in the manager's stacking order.
+above() {
+  local list a b i=0 pa=-1 pb=-1 id
+  list=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ',')
+  a=$(printf '0x%x' "$1")
+  b=$(printf '0x%x' "$2")
+  for id in $list; do
+    [ "$((id))" -eq "$((a))" ] && pa=$i
+    [ "$((id))" -eq "$((b))" ] && pb=$i
+    i=$((i + 1))
+  done
+  [ "$pa" -gt "$pb" ]
+}
+
+visible_help() {
+  xdotool search --onlyvisible --name '^Corvanta Help$' 2>/dev/null | head -n1
+}
+
+wait_help() {  # shown|hidden
+  local i
+  for i in $(seq 100); do
+    if [ "$1" = shown ]; then [ -n "$(visible_help)" ] && return 0; else [ -z "$(visible_help)" ] && return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+xs_begin
+xs_wm
+screen_w=1280 screen_h=1024
+
+for scale in 1 2; do
+  QT_SCALE_FACTOR=$scale xs_start "$prog"
+  help=$(visible_help)
+  [ -n "$help" ] || { complain "scale $scale: no help window at start"; break; }
+  sleep 0.3  # the manager has framed both windows
+  read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
+  read -r hx hy hw hh <<<"$(frame_of "$help")"
+  echo "scale $scale: dialog $dx,$dy ${dw}x$dh; help $hx,$hy ${hw}x$hh"
+  if [ "$hx" -lt 0 ] || [ "$hy" -lt 0 ] || [ $((hx + hw)) -gt $screen_w ] || [ $((hy + hh)) -gt $screen_h ]; then
+    complain "scale $scale: the help window is not all on the screen"
+  fi
+  if [ $((dx + dw + hw)) -le $screen_w ]; then
+    # There is room at the right: it stands there, clear of the dialog.
+    [ "$hx" -ge $((dx + dw)) ] || complain "scale $scale: the help window is not beside the dialog"
+  fi
+
+  # Escape in the help window closes it; F1 in the dialog brings it back,
+  # above the dialog even after a click raised the dialog.
+  xdotool windowactivate --sync "$help"
+  xdotool key Escape
+  wait_help hidden || complain "scale $scale: Escape did not close the help window"
+  xdotool windowactivate --sync "$XS_WIN"
+  xdotool key F1
+  wait_help shown || complain "scale $scale: F1 did not bring the help window back"
+  help=$(visible_help)
+  xdotool mousemove --window "$XS_WIN" 5 5 click 1
+  sleep 0.2
+  xdotool key F1
+  sleep 0.3
+  [ -n "$help" ] && { above "$help" "$XS_WIN" || complain "scale $scale: the help window is not above the dialog after F1"; }
+  # The dialog keeps the keyboard.
+  [ "$(xdotool getwindowfocus)" = "$XS_WIN" ] || complain "scale $scale: F1 took the keyboard from the dialog"
+  xs_quit
+  [ "$XS_CODE" -eq 0 ] || complain "scale $scale: the program ended with $XS_CODE"
+done
+
+if [ "$fail" -ne 0 ]; then
+  echo "--- the program's output" >&2
+  cat "$XS_WORK/program.log" >&2
+  exit 1
+fi
+echo "help: beside the dialog and on the screen at scales 1 and 2; Escape closes it; F1 raises it"
