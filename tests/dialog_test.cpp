@@ -96,6 +96,29 @@ TEST(ResourceScript, MenuAcceleratorsAndIcon) {
   EXPECT_EQ(rs.dialog("NoSuchDialog"), nullptr);
 }
 
+TEST(ResourceScript, StringTablesNumberTheirStrings) {
+  // The comma after the number may stand or not, as resource compilers take it.
+  win::rc::Script s = win::rc::parse("STRINGTABLE\nBEGIN\n  7, \"seven\"\n  0x10 \"sixteen\"\nEND\n"
+                                     "STRINGTABLE BEGIN 8, \"eight\" END");
+  ASSERT_EQ(s.strings.size(), 3u);
+  ASSERT_NE(s.string(7), nullptr);
+  EXPECT_EQ(*s.string(7), "seven");
+  ASSERT_NE(s.string(16), nullptr);
+  EXPECT_EQ(*s.string(16), "sixteen");
+  ASSERT_NE(s.string(8), nullptr);
+  EXPECT_EQ(*s.string(8), "eight");
+  EXPECT_EQ(s.string(9), nullptr);
+
+  // The program's own describes the controls whose captions do not tell
+  // them apart: the check box and the button "* 12".
+  const auto &rs = win::rc::resources();
+  ASSERT_NE(rs.string(112), nullptr);
+  ASSERT_NE(rs.string(114), nullptr);
+  EXPECT_EQ(*rs.string(112), "Multiply every term typed by 12");
+  EXPECT_EQ(*rs.string(114), "Multiply the last value by 12");
+  EXPECT_EQ(rs.string(107), nullptr);
+}
+
 TEST(ResourceScript, FaultsNameTheirLine) {
   struct Row { const char *name, *text, *message; };
   const Row rows[] = {
@@ -104,6 +127,8 @@ TEST(ResourceScript, FaultsNameTheirLine) {
       {"open string", "I ICON \"x", "line 1: string without its closing quote"},
       {"missing comma", "D DIALOG 0 0", "line 1: expected a comma"},
       {"open comment", "/* no end", "comment without its end"},
+      {"string table without its end", "STRINGTABLE\nBEGIN\n1, \"a\"\n", "line 4: expected a number"},
+      {"string without its number", "STRINGTABLE BEGIN \"a\" END", "line 1: expected a number"},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);

@@ -43,36 +43,6 @@ const rc::Control *title_of(const rc::Dialog &d, const rc::Control &field) {
   return best;
 }
 
-// What a screen reader says of a control beyond its caption, where
-// captions alone do not tell controls apart ("* 12" is a check box and a
-// button) or say what a button does.
-const char *description_of(int id) {
-  switch (id) {
-    case 112: return "Multiply every term typed by 12";
-    case 113: return "Divide every rate typed by 12";
-    case 125: return "Solve again after every change";
-    case 114: return "Multiply the last value by 12";
-    case 115: return "Divide the last value by 12";
-    case 116: return "Change the sign of the last amount";
-    case 117: return "Solve for the value chosen in Solve For";
-    case 118: return "Set the five values to zero";
-    case 122: return "Quit the calculator";
-    case 119: return "Store the five values and the note in memory 1";
-    case 121: return "Store the five values and the note in memory 2";
-    case 124: return "Store the five values and the note in memory 3";
-    case 126: return "Store the five values and the note in memory 4";
-    case 127: return "Store the five values and the note in memory 5";
-    case 128: return "Store the five values and the note in memory 6";
-    case 120: return "Recall memory 1";
-    case 129: return "Recall memory 2";
-    case 130: return "Recall memory 3";
-    case 131: return "Recall memory 4";
-    case 132: return "Recall memory 5";
-    case 133: return "Recall memory 6";
-    default: return nullptr;
-  }
-}
-
 // The group box a control stands inside, or -1: its children to a screen
 // reader, as the radio buttons are the "Solve For" group's.
 int group_of(const rc::Dialog &d, int index) {
@@ -181,7 +151,10 @@ void QtDialog::build() {
     QRect r = pixels(c.x, c.y, c.cx, c.cy);
     if (parent != client_) r.translate(-parent->pos());
     w->setGeometry(r);
-    if (const char *about = description_of(c.id)) w->setAccessibleDescription(QString::fromUtf8(about));
+    // A string resource under the control's number describes it to a screen
+    // reader, as status-line help texts are found by the command's number.
+    if (const std::string *about = c.id >= 0 ? rc::resources().string(c.id) : nullptr)
+      w->setAccessibleDescription(QString::fromStdString(*about));
     rc::Kind k = kind(i);
     if (k == rc::Kind::Edit) {
       if (const rc::Control *title = title_of(t, c)) w->setAccessibleName(spoken(title->text));

@@ -143,6 +143,12 @@ class Parser {
   Script script() {
     Script out;
     while (tok_.type != Token::End) {
+      // A string table is the one resource without a name of its own.
+      if (at_word("STRINGTABLE")) {
+        advance();
+        strings(&out.strings);
+        continue;
+      }
       std::string name = word_or_string("a resource name");
       std::string type = word("a resource type");
       if (iequal(type, "ICON")) {
@@ -221,6 +227,19 @@ class Parser {
     return v;
   }
   int number() { return static_cast<int>(expr()); }
+
+  // BEGIN number[,] "text" ... END
+  void strings(std::vector<StringRes> *out) {
+    expect_word("BEGIN");
+    while (!at_word("END")) {
+      StringRes r;
+      r.id = number();
+      if (at_punct(',')) advance();
+      r.text = string("the string");
+      out->push_back(std::move(r));
+    }
+    advance();
+  }
 
   std::vector<MenuItem> menu_items() {
     expect_word("BEGIN");
@@ -339,6 +358,11 @@ const Dialog *Script::dialog(std::string_view n) const { return find_named(dialo
 const Menu *Script::menu(std::string_view n) const { return find_named(menus, n); }
 const AccelTable *Script::accelerator_table(std::string_view n) const { return find_named(accelerators, n); }
 const Icon *Script::icon(std::string_view n) const { return find_named(icons, n); }
+const std::string *Script::string(int id) const {
+  for (const StringRes &r : strings)
+    if (r.id == id) return &r.text;
+  return nullptr;
+}
 
 Script parse(std::string_view text) { return Parser(text).script(); }
 

@@ -1,6 +1,6 @@
 // A reader for the small part of the resource-script language that the
-// program's own script uses: ICON, MENU, ACCELERATORS and DIALOG with
-// generic CONTROL statements. Names compare without regard to case.
+// program's own script uses: ICON, MENU, ACCELERATORS, STRINGTABLE and
+// DIALOG with generic CONTROL statements. Names compare without regard to case.
 #pragma once
 
 #include <cstdint>
@@ -59,16 +59,24 @@ struct Icon {
   std::string name, file;
 };
 
+struct StringRes {
+  int id = 0;
+  std::string text;
+};
+
 struct Script {
   std::vector<Dialog> dialogs;
   std::vector<Menu> menus;
   std::vector<AccelTable> accelerators;
   std::vector<Icon> icons;
+  std::vector<StringRes> strings;  // every STRINGTABLE's, in script order
 
   const Dialog *dialog(std::string_view name) const;
   const Menu *menu(std::string_view name) const;
   const AccelTable *accelerator_table(std::string_view name) const;
   const Icon *icon(std::string_view name) const;
+  // The string resource with this number, or null.
+  const std::string *string(int id) const;
 };
 
 // Whether two names are the same but for the case of their letters, as
