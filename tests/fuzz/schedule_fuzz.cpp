@@ -2,7 +2,7 @@
 // crash, no undefined behaviour, the last balance always the future value's
 // opposite to the cent, no cell longer than a dollar sign and the longest
 // written real, and one CSV line a row.
-// fuzz-sources: calc/schedule.cpp calc/convert.cpp calc/state.cpp tvm/tvm.cpp tvm/pow10.cpp
+// fuzz-sources: calc/schedule.cpp calc/convert.cpp calc/state.cpp tvm/tvm.cpp tvm/power.cpp tvm/pow10.cpp
 // fuzz-includes: win/services
 #include <cmath>
 #include <cstdint>
