@@ -11,7 +11,7 @@
 // A year of monthly periods.
 #define PERIODS_PER_YEAR 12
 
-void makeschedule(Schedule *s, long double rate, long double pv, long double pmt, int16_t n) {
+void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n) {
   s->rate = rate;
   s->pmt = pmt;
   s->balance.clear();
@@ -26,11 +26,11 @@ void makeschedule(Schedule *s, long double rate, long double pv, long double pmt
   s->why = SCHED_OK;
   s->balance.resize((size_t)n + 1);
   s->earned.resize((size_t)n + 1);
-  long double balance = pv, earned = 0;
+  xreal balance = pv, earned = 0;
   s->balance[0] = balance;
   s->earned[0] = 0;
   for (int k = 1; k <= n; ++k) {
-    long double before = balance;
+    xreal before = balance;
     // FVAL's step, operation for operation; regrouping it would move the
     // last bits and, in the end, the cents.
     balance = (1 + rate) * balance + pmt;
@@ -51,7 +51,7 @@ int schedrows(const Schedule *s, bool byyear) {
 // Periods first + 1 to last, as one row.
 static void spanrow(const Schedule *s, int first, int last, SchedRow *r) {
   r->periods = last - first;
-  r->payment = (long double)r->periods * s->pmt;
+  r->payment = (xreal)r->periods * s->pmt;
   r->interest = 0;
   for (int k = first + 1; k <= last; ++k) r->interest = r->interest + ((s->balance[k] - s->balance[k - 1]) - s->pmt);
   r->principal = s->balance[last] - s->balance[first];
@@ -93,7 +93,7 @@ const char *schedheading(int col, bool byyear) {
   return "";
 }
 
-void schedamount(long double value, bool dollar, char *out) {
+void schedamount(xreal value, bool dollar, char *out) {
   fmtout(out, dollar ? "$%.2Lf" : "%.2Lf", sigfig(value, 2));
 }
 

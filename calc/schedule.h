@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "xreal.h"
+
 // Why a schedule has no periods.
 enum schedwhy {
   SCHED_OK,        // it has periods
@@ -18,13 +20,13 @@ enum schedwhy {
 
 struct Schedule {
   int16_t n = 0;            // periods, 0 when there are none
-  long double rate = 0;     // per period, as a fraction
-  long double pmt = 0;      // the payment at the end of every period
+  xreal rate = 0;           // per period, as a fraction
+  xreal pmt = 0;            // the payment at the end of every period
   schedwhy why = SCHED_NOTERM;
   // balance[k] after period k, balance[0] the present value; n + 1 of them.
-  std::vector<long double> balance;
+  std::vector<xreal> balance;
   // earned[k]: the interest of periods 1 to k added up in order.
-  std::vector<long double> earned;
+  std::vector<xreal> earned;
 };
 
 // The figures of one row: a period, or a year of 12 periods (the last year
@@ -32,17 +34,17 @@ struct Schedule {
 struct SchedRow {
   int number;             // the period or year, 0 for the opening row
   int periods;            // periods in the row: 1, up to 12 by year, 0 for row 0
-  long double payment;    // the payments of the row
-  long double interest;   // the change of the balance less the payments
-  long double principal;  // the change of the balance
-  long double balance;    // the balance at the row's end
+  xreal payment;          // the payments of the row
+  xreal interest;         // the change of the balance less the payments
+  xreal principal;        // the change of the balance
+  xreal balance;          // the balance at the row's end
 };
 
 // The schedule of n periods at rate (a fraction) from pv, with pmt at the end
 // of each: balance[k] = (1 + rate) * balance[k - 1] + pmt, the future value
 // solver's own steps, so -balance[n] to the cent is FVAL(rate, pv, pmt, n).
 // No periods for n <= 0 or rate < 0, as FVAL gives no answer there.
-void makeschedule(Schedule *s, long double rate, long double pv, long double pmt, int16_t n);
+void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n);
 // The schedule of the values the calculator holds (CalcState).
 void calcschedule(Schedule *s);
 
@@ -64,7 +66,7 @@ const char *schedheading(int col, bool byyear);
 // of row 0.
 void schedcell(const Schedule *s, bool byyear, int row, int col, bool dollar, char *out);
 // An amount as a cell shows it: rounded to the cent, then written.
-void schedamount(long double value, bool dollar, char *out);
+void schedamount(xreal value, bool dollar, char *out);
 
 // Why there are no periods, in a sentence; empty when there are.
 const char *schedreason(const Schedule *s);

@@ -314,7 +314,7 @@ TEST_F(Calc, KeysOfTheAcceleratorTable) {
 // What the schedule window saw: opened, and the present value each time it
 // was asked to follow.
 int g_opened = 0;
-std::vector<long double> g_followed;
+std::vector<xreal> g_followed;
 
 TEST_F(Calc, ScheduleOpensOnItsCommandAndFollowsEveryCommand) {
   g_opened = 0;

@@ -28,11 +28,11 @@ std::string slurp(const std::filesystem::path &p) {
 }
 
 // Amounts and rates as the calculator holds what a user types.
-long double money(double typed) { return sigfig((long double)typed, 2); }
-long double pct(double typed) { return sigfig((long double)typed, 4) / 100; }
-long double pct12(double typed) { return sigfig((long double)typed, 4) / 12 / 100; }
+xreal money(double typed) { return sigfig((xreal)typed, 2); }
+xreal pct(double typed) { return sigfig((xreal)typed, 4) / 100; }
+xreal pct12(double typed) { return sigfig((xreal)typed, 4) / 12 / 100; }
 
-std::string amount(long double v) {
+std::string amount(xreal v) {
   char t[64];
   fmtout(t, "$%.2Lf", v);
   return t;
@@ -46,7 +46,7 @@ std::string cell(const Schedule &s, bool byyear, int row, int col) {
 
 struct Problem {
   const char *name;
-  long double rate, pv, pmt;
+  xreal rate, pv, pmt;
   int16_t n;
 };
 
@@ -78,7 +78,7 @@ TEST_P(Figures, TheLastBalanceIsTheFutureValueToTheCent) {
   makeschedule(&s, p.rate, p.pv, p.pmt, p.n);
   ASSERT_EQ(s.why, SCHED_OK);
   ASSERT_EQ(s.n, p.n);
-  long double fv = FVAL(p.rate, p.pv, p.pmt, p.n);
+  xreal fv = FVAL(p.rate, p.pv, p.pmt, p.n);
   // The future value is what settles the balance: its opposite.
   EXPECT_EQ(sigfig(s.balance[p.n], 2), -fv);
   EXPECT_EQ(amount(-fv), cell(s, false, p.n, SCHED_BALANCE));
@@ -96,10 +96,10 @@ TEST_P(Figures, EachRowFollowsFromThePreviousOne) {
   schedrow(&s, false, 0, &r);
   EXPECT_EQ(r.balance, p.pv);
   EXPECT_EQ(cell(s, false, 0, SCHED_PAYMENT), "");
-  long double before = p.pv, earned = 0;
+  xreal before = p.pv, earned = 0;
   for (int k = 1; k <= p.n; ++k) {
     schedrow(&s, false, k, &r);
-    long double balance = (1 + p.rate) * before + p.pmt;
+    xreal balance = (1 + p.rate) * before + p.pmt;
     if (r.balance != balance || r.payment != p.pmt || r.principal != balance - before ||
         r.interest != (balance - before) - p.pmt || r.number != k || r.periods != 1) {
       ADD_FAILURE() << "period " << k << " does not follow from period " << k - 1;
@@ -107,7 +107,7 @@ TEST_P(Figures, EachRowFollowsFromThePreviousOne) {
     }
     // The interest is the rate's share of the balance before, to far
     // below a cent of it.
-    if (std::fabs(r.interest - p.rate * before) > 1e-9L * (1 + std::fabs(before))) {
+    if (xfabs(r.interest - p.rate * before) > 1e-9L * (1 + xfabs(before))) {
       ADD_FAILURE() << "period " << k << ": interest " << (double)r.interest << " is not " << (double)p.rate
                     << " of " << (double)before;
       break;
@@ -124,7 +124,7 @@ TEST_P(Figures, YearsAddUpTheirPeriods) {
   makeschedule(&s, p.rate, p.pv, p.pmt, p.n);
   int years = schedrows(&s, true) - 1;
   EXPECT_EQ(years, (p.n + 11) / 12);
-  long double paid = 0;
+  xreal paid = 0;
   for (int y = 1; y <= years; ++y) {
     SchedRow yr;
     schedrow(&s, true, y, &yr);
@@ -132,7 +132,7 @@ TEST_P(Figures, YearsAddUpTheirPeriods) {
     EXPECT_EQ(yr.periods, last - first + 1);
     EXPECT_EQ(yr.balance, s.balance[last]);
     EXPECT_EQ(yr.principal, s.balance[last] - s.balance[first - 1]);
-    long double interest = 0;
+    xreal interest = 0;
     for (int k = first; k <= last; ++k) {
       SchedRow r;
       schedrow(&s, false, k, &r);
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(LoansAndSavings, Figures, ::testing::ValuesIn(problems)
 // --- No periods ------------------------------------------------------------
 
 TEST(Schedule, NoPeriodsWhereTheFutureValueHasNoAnswer) {
-  struct Row { const char *name; long double rate; int16_t n; schedwhy why; const char *reason; };
+  struct Row { const char *name; xreal rate; int16_t n; schedwhy why; const char *reason; };
   const Row rows[] = {
       {"a Term of 0", pct(1), 0, SCHED_NOTERM, "Term is 0: there are no periods to show."},
       {"a negative Term", pct(1), -12, SCHED_NEGTERM, "Term is negative: there are no periods to show."},
@@ -198,7 +198,7 @@ TEST(Schedule, IsTheCalculatorsOwnProblem) {
   EXPECT_EQ(s.n, 360);
   EXPECT_EQ(s.rate, irate / 100);
   // What "Future Value" solves to, with the docalc's own call.
-  long double fv = FVAL(irate / 100, present, payment, term);
+  xreal fv = FVAL(irate / 100, present, payment, term);
   EXPECT_EQ(amount(fv), "$-6.82");
   EXPECT_EQ(cell(s, false, 360, SCHED_BALANCE), "$6.82");
   resetstate();
@@ -225,9 +225,9 @@ TEST(Schedule, CellsAreTheCalculatorsAmounts) {
 TEST(Schedule, AmountsRoundToTheCentAsTheFutureValueDoes) {
   // The writer alone rounds an exact half to even and clears low bits;
   // a cell rounds to the cent first, halves away from zero, as FVAL does.
-  struct Row { long double v; const char *text; };
+  struct Row { xreal v; const char *text; };
   const Row rows[] = {{0.125L, "$0.13"}, {-0.125L, "$-0.13"}, {2.675L, "$2.68"}, {-0.004L, "$0.00"},
-                      {-0.0L, "$0.00"},  {1234567.005L, "$1234567.01"}};
+                      {-(xreal)0, "$0.00"}, {1234567.005L, "$1234567.01"}};
   for (const Row &r : rows) {
     char t[64];
     schedamount(r.v, true, t);

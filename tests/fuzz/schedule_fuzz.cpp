@@ -2,7 +2,7 @@
 // crash, no undefined behaviour, the last balance always the future value's
 // opposite to the cent, no cell longer than a dollar sign and the longest
 // written real, and one CSV line a row.
-// fuzz-sources: calc/schedule.cpp calc/convert.cpp calc/state.cpp tvm/tvm.cpp tvm/pow10.cpp
+// fuzz-sources: calc/schedule.cpp calc/convert.cpp calc/state.cpp tvm/tvm.cpp tvm/power.cpp tvm/pow10.cpp
 // fuzz-includes: win/services
 #include <cmath>
 #include <cstdint>
@@ -19,14 +19,14 @@ static void check(bool ok) {
 }
 
 // Ten bytes as an extended value, every encoding included.
-static long double extended(const uint8_t *b) {
-  long double v;
+static xreal extended(const uint8_t *b) {
+  xreal v;
   memset(&v, 0, sizeof v);
   memcpy(&v, b, 10);
   return v;
 }
 
-static bool same(long double a, long double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+static bool same(xreal a, xreal b) { return (xisnan(a) && xisnan(b)) || a == b; }
 
 static void cells(const Schedule *s, bool byyear, int row) {
   for (int col = 0; col < SCHED_COLUMNS; ++col)
@@ -42,7 +42,7 @@ static void cells(const Schedule *s, bool byyear, int row) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   uint8_t b[32] = {0};
   memcpy(b, data, size < 32 ? size : 32);
-  long double rate = extended(b), pv = extended(b + 10), pmt = extended(b + 20);
+  xreal rate = extended(b), pv = extended(b + 10), pmt = extended(b + 20);
   int16_t n;
   memcpy(&n, b + 30, 2);
 

@@ -6,7 +6,7 @@
 //
 // fuzz-sources: settings/settings.cpp win/services/profile.cpp win/services/dialog.cpp win/services/memdlg.cpp
 // fuzz-sources: win/services/rcscript.cpp win/tallyvo.rc calc/calc.cpp calc/convert.cpp calc/state.cpp
-// fuzz-sources: tvm/tvm.cpp tvm/pow10.cpp
+// fuzz-sources: tvm/tvm.cpp tvm/power.cpp tvm/pow10.cpp
 // fuzz-options: -max_len=4096
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -28,14 +28,14 @@ double nice_step(double span, int want) {
 
 QString amount_label(double v) {
   char t[64];
-  fmtout(t, "$%.0Lf", (long double)v);
+  fmtout(t, "$%.0Lf", (xreal)v);
   return QString::fromLatin1(t);
 }
 
 // One series as a line through at most two points a pixel column: where
 // there are more periods than columns, each column keeps its lowest and
 // highest value in the order they come, so no peak is lost.
-QPainterPath series(const std::vector<long double> &v, int n, const std::function<QPointF(int, double)> &at,
+QPainterPath series(const std::vector<xreal> &v, int n, const std::function<QPointF(int, double)> &at,
                     int columns) {
   QPainterPath path;
   auto add = [&](int k) {
@@ -106,7 +106,7 @@ void Chart::paintEvent(QPaintEvent *) {
   const int n = s_->n;
   double lo = 0, hi = 0;
   for (int k = 0; k <= n; ++k)
-    for (long double v : {s_->balance[k], s_->earned[k]}) {
+    for (xreal v : {s_->balance[k], s_->earned[k]}) {
       lo = std::min(lo, (double)v);
       hi = std::max(hi, (double)v);
     }

@@ -47,16 +47,16 @@ QString latin1(const char *s) { return QString::fromLatin1(s); }
 // The five values as the calculator holds them.
 struct Values {
   int16_t term;
-  long double irate, present, payment, future;
+  xreal irate, present, payment, future;
 };
 
 Values held() { return {::term, ::irate, ::present, ::payment, ::future}; }
 
 // Equal as far as the schedule can tell: the same value, the same sign of a
 // zero, or both not a number (which never equals itself).
-bool same(long double a, long double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-  return a == b && std::signbit(a) == std::signbit(b);
+bool same(xreal a, xreal b) {
+  if (xisnan(a) || xisnan(b)) return xisnan(a) && xisnan(b);
+  return a == b && xsignbit(a) == xsignbit(b);
 }
 
 bool same(const Values &a, const Values &b) {
@@ -264,9 +264,9 @@ class Window : public QWidget {
   // schedule, written; measuring every row would cost the laziness. A
   // column the user widened stays so.
   void size_columns() {
-    long double most = std::fabs(s_.pmt) * 12;
+    xreal most = xfabs(s_.pmt) * 12;
     for (int k = 0; k <= s_.n && s_.n > 0; ++k)
-      most = std::max({most, std::fabs(s_.balance[k]), std::fabs(s_.earned[k])});
+      most = std::max({most, xfabs(s_.balance[k]), xfabs(s_.earned[k])});
     char t[64];
     schedamount(-most * 2, true, t);  // a change of the balance can be twice the largest one
     QFontMetrics fm = table_->fontMetrics();
