@@ -94,7 +94,7 @@ static std::string otherkeys() {
 static std::string values() {
   std::string v;
   v.append((const char *)&term, sizeof term);
-  for (const long double *x : {&irate, &present, &payment, &future}) v.append((const char *)x, 10);
+  for (const xreal *x : {&irate, &present, &payment, &future}) v.append((const char *)x, 10);
   return v;
 }
 

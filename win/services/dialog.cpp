@@ -81,7 +81,7 @@ Dialog::~Dialog() {
     if (s.dialog == this) s = {};
   if (g_active == this) g_active = nullptr;
   // Messages for a window that is gone are never delivered.
-  std::erase_if(g_posted, [this](const MSG &m) { return m.hwnd != 0 && slot(m.hwnd) == nullptr; });
+  std::erase_if(g_posted, [](const MSG &m) { return m.hwnd != 0 && slot(m.hwnd) == nullptr; });
 }
 
 int Dialog::index_of_id(int id) const {
