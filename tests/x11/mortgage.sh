@@ -31,7 +31,6 @@ xs_click 119  # Mem 1
 xs_wait_file '^mem1='
 xs_quit
 
-. "$(dirname "$0")/mortgage-check.sh"
 if ! mortgage_check mortgage "$XS_INI" "$XS_CODE"; then
   echo "--- tallyvo.ini" >&2
   cat "$XS_INI" >&2

@@ -15,6 +15,8 @@
 #   xs_quit                F3, then xs_wait_exit
 # Everything is bounded in time; xs_end (run on exit) stops what is left.
 
+. "$(dirname "${BASH_SOURCE[0]}")/mortgage-check.sh"
+
 XS_WORK= XS_XVFB_PID= XS_WM_PID= XS_PROG_PID= XS_WIN= XS_CODE= XS_FAIL=0
 declare -A XS_AT=()
 
@@ -148,14 +150,7 @@ xs_wait_file() {
 }
 
 xs_expect_line() {
-  local got
-  got=$(tr -d '\r' <"$XS_INI" 2>/dev/null | grep "^$1=" || true)
-  if [ "$got" != "$1=$2" ]; then
-    echo "${XS_NAME:-xsession}: $3" >&2
-    echo "  want: $1=$2" >&2
-    echo "  got:  $got" >&2
-    XS_FAIL=1
-  fi
+  ini_expect "${XS_NAME:-xsession}" "$XS_INI" "$1" "$2" "$3" || XS_FAIL=1
 }
 
 xs_wait_exit() {
