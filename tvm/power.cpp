@@ -80,22 +80,11 @@ static ext_kind ext_unpack(xreal x, ext_parts *p) {
   return EXT_FINITE;
 }
 
-// The extended value (-1)^neg * sig * 2^(exp - 63); sig is 0 for a zero or
-// has its top bit set. Above the normal range the value is an infinity.
-// Below it, sig must already be rounded to the places a subnormal keeps
-// there (its low EXT_EMIN - exp bits 0); 64 places or more below, it is 0.
+// The normal extended value (-1)^neg * sig * 2^(exp - 63): sig has its top
+// bit set and EXT_EMIN <= exp <= EXT_EMAX. The power settles overflow and
+// results below the normal range before it packs.
 static xreal ext_pack(bool neg, int64_t exp, uint64_t sig) {
-  uint16_t se = neg ? 0x8000 : 0;
-  if (sig == 0 || exp < EXT_EMIN - 63) {
-    sig = 0;
-  } else if (exp > EXT_EMAX) {
-    se |= 0x7fff;
-    sig = UINT64_C(1) << 63;
-  } else if (exp >= EXT_EMIN) {
-    se |= (uint16_t)(exp + 16383);
-  } else {
-    sig >>= EXT_EMIN - exp;
-  }
+  uint16_t se = (uint16_t)((neg ? 0x8000 : 0) | (exp + 16383));
 #ifdef XREAL_HARDWARE
   u128 bits = ((u128)se << 64) | sig;  // stored in one piece, for the x87 to load
   long double r;
