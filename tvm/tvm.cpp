@@ -3,9 +3,6 @@
 // quotient moves the last bits and, after rounding to the cent, the results.
 #include "tvm.h"
 
-#include <cerrno>
-#include <cfloat>
-#include <cmath>
 #include <cstdio>
 
 // The solvers' tolerances are the doubles nearest these decimals, widened;
