@@ -2,6 +2,7 @@
 // future value solver compounds it, and the figures and text derived from it.
 #include "schedule.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "calc.h"
@@ -76,10 +77,21 @@ void schedtotal(const Schedule *s, SchedRow *r) {
     schedrow(s, false, 0, r);
     return;
   }
-  spanrow(s, 0, s->n, r);
+  r->number = r->periods = s->n;
+  r->payment = (xreal)s->n * s->pmt;
   // The total interest is the running sum, as the chart shows it.
   r->interest = s->earned[s->n];
-  r->number = s->n;
+  r->principal = s->balance[s->n] - s->balance[0];
+  r->balance = s->balance[s->n];
+}
+
+void schedextent(const Schedule *s, xreal *lo, xreal *hi) {
+  *lo = *hi = 0;
+  for (int k = 0; k <= s->n && s->n > 0; ++k)
+    for (xreal v : {s->balance[k], s->earned[k]}) {
+      *lo = std::min(*lo, v);
+      *hi = std::max(*hi, v);
+    }
 }
 
 const char *schedheading(int col, bool byyear) {

@@ -56,6 +56,9 @@ void schedrow(const Schedule *s, bool byyear, int row, SchedRow *r);
 // The whole schedule in one row: every payment, all the interest, the change
 // of the balance and the balance left.
 void schedtotal(const Schedule *s, SchedRow *r);
+// The lowest and the highest of 0, the balances and the running interest:
+// what a chart of them spans. NaNs are passed over.
+void schedextent(const Schedule *s, xreal *lo, xreal *hi);
 
 // The columns of a row.
 enum { SCHED_NUMBER, SCHED_PAYMENT, SCHED_INTEREST, SCHED_PRINCIPAL, SCHED_BALANCE, SCHED_COLUMNS };

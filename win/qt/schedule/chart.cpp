@@ -104,12 +104,9 @@ void Chart::paintEvent(QPaintEvent *) {
     return;
   }
   const int n = s_->n;
-  double lo = 0, hi = 0;
-  for (int k = 0; k <= n; ++k)
-    for (xreal v : {s_->balance[k], s_->earned[k]}) {
-      lo = std::min(lo, (double)v);
-      hi = std::max(hi, (double)v);
-    }
+  xreal low, high;
+  schedextent(s_, &low, &high);
+  double lo = (double)low, hi = (double)high;
   if (!std::isfinite(lo) || !std::isfinite(hi)) {
     p.setPen(pal.color(QPalette::PlaceholderText));
     p.drawText(rect(), Qt::AlignCenter, QStringLiteral("The figures are too large to draw."));

@@ -264,9 +264,9 @@ class Window : public QWidget {
   // schedule, written; measuring every row would cost the laziness. A
   // column the user widened stays so.
   void size_columns() {
-    xreal most = xfabs(s_.pmt) * 12;
-    for (int k = 0; k <= s_.n && s_.n > 0; ++k)
-      most = std::max({most, xfabs(s_.balance[k]), xfabs(s_.earned[k])});
+    xreal lo, hi;
+    schedextent(&s_, &lo, &hi);
+    xreal most = std::max({xfabs(s_.pmt) * 12, -lo, hi});
     char t[64];
     schedamount(-most * 2, true, t);  // a change of the balance can be twice the largest one
     QFontMetrics fm = table_->fontMetrics();
