@@ -38,4 +38,8 @@ void read_profile_keys(const char *section, int count, const char *const keys[],
                        const char *const defaults[], char *const out[], const int sizes[],
                        const char *file);
 
+// Writes all of data to fd, again after an interrupted call; false with
+// errno set when the file takes no more.
+bool write_all(int fd, const std::string &data);
+
 }  // namespace win

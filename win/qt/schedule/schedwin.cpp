@@ -34,6 +34,7 @@
 #include "calc.h"
 #include "calcdlg.h"
 #include "chart.h"
+#include "profile.h"
 #include "convert.h"
 #include "helpwin.h"
 #include "schedule.h"
@@ -360,18 +361,7 @@ bool save(const QString &path) {
     report(path, errno);
     return false;
   }
-  int err = 0;
-  const char *p = text.data();
-  size_t left = text.size();
-  while (left > 0 && !err) {
-    ssize_t w = ::write(fd, p, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) err = w < 0 ? errno : EIO;
-    else {
-      p += w;
-      left -= (size_t)w;
-    }
-  }
+  int err = win::write_all(fd, text) ? 0 : errno;
   // mkstemp makes the file private; a saved table gets the usual mode.
   mode_t mask = umask(0);
   umask(mask);
