@@ -262,26 +262,26 @@ class PageAccessible : public QAccessibleWidget {
     doc_ = doc;
     revision_ = doc->revision();
     source_ = browser_->source();
+    std::vector<Part> parts;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
       for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
         QTextFragment f = it.fragment();
         if (!f.isValid() || !f.charFormat().isAnchor() || f.charFormat().anchorHref().isEmpty()) continue;
         QString href = f.charFormat().anchorHref();
         // A link split over fragments (a word in bold) is one link.
-        if (!parts_.empty() && parts_.back().href == href && parts_.back().end == f.position()) {
-          parts_.back().end = f.position() + f.length();
-          parts_.back().text += f.text();
+        if (!parts.empty() && parts.back().href == href && parts.back().end == f.position()) {
+          parts.back().end = f.position() + f.length();
+          parts.back().text += f.text();
         } else {
-          parts_.push_back({f.position(), f.position() + f.length(), f.text(), href});
+          parts.push_back({f.position(), f.position() + f.length(), f.text(), href});
         }
       }
     }
-    for (const Part &p : parts_) {
+    for (const Part &p : parts) {
       QAccessibleInterface *l = new LinkAccessible(browser_, p.start, p.end, p.text.simplified(), p.href);
       ids_.push_back(QAccessible::registerAccessibleInterface(l));
       links_.push_back(l);
     }
-    parts_.clear();
     return links_;
   }
   void drop() const {
@@ -297,7 +297,6 @@ class PageAccessible : public QAccessibleWidget {
   QPointer<QTextBrowser> browser_;
   mutable std::vector<QAccessibleInterface *> links_;
   mutable std::vector<QAccessible::Id> ids_;
-  mutable std::vector<Part> parts_;
   mutable const QTextDocument *doc_ = nullptr;
   mutable int revision_ = -1;
   mutable QUrl source_;
