@@ -118,15 +118,6 @@ Qt::KeyboardModifiers modifiers(const MSG *m) {
   return (m->message == WM_SYSKEYDOWN || m->message == WM_SYSKEYUP) ? Qt::AltModifier : Qt::NoModifier;
 }
 
-// The dialog whose window a QWindow is, or null.
-QtDialog *dialog_of_window(QObject *o) {
-  auto *w = qobject_cast<QWindow *>(o);
-  if (!w) return nullptr;
-  for (QWidget *top : QApplication::topLevelWidgets())
-    if (top->windowHandle() == w) return QtDialog::of(top);
-  return nullptr;
-}
-
 // The dialog's menu has the keyboard: its bar is selected or one of its
 // pop-ups is open. The menu then runs as its own loop, as Windows' does:
 // no accelerator, no dialog key.
@@ -297,7 +288,7 @@ class InputRouter : public QObject {
         // straight to a widget when made inside the program; composed text
         // comes to the widget that has the focus.
         if (e == g_dispatching) return false;
-        if (QtDialog *d = o->isWindowType() ? dialog_of_window(o) : QtDialog::of(o)) {
+        if (QtDialog *d = o->isWindowType() ? QtDialog::of_window(o) : QtDialog::of(o)) {
           queue(d, o, e);
           return true;
         }
@@ -309,7 +300,7 @@ class InputRouter : public QObject {
         // The mouse is taken where it reaches the window, before Qt gives
         // the focus to the control clicked.
         if (e == g_dispatching || !o->isWindowType()) return false;
-        if (QtDialog *d = dialog_of_window(o)) {
+        if (QtDialog *d = QtDialog::of_window(o)) {
           queue(d, o, e);
           return true;
         }

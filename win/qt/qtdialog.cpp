@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "qtwin.h"
@@ -227,6 +228,13 @@ QtDialog *QtDialog::of(const QObject *o) {
   const QWidget *w = static_cast<const QWidget *>(o)->window();
   for (QtDialog *d : g_dialogs)
     if (d->top_ == w && !d->dying_) return d;
+  return nullptr;
+}
+
+QtDialog *QtDialog::of_window(const QObject *o) {
+  if (!o) return nullptr;
+  for (QtDialog *d : g_dialogs)
+    if (!d->dying_ && d->top_ && d->top_->windowHandle() == o) return d;
   return nullptr;
 }
 

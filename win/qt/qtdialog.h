@@ -34,6 +34,8 @@ class QtDialog : public Dialog {
 
   // The dialog whose window this object is in, or null.
   static QtDialog *of(const QObject *o);
+  // The dialog whose top-level window's QWindow o is, or null.
+  static QtDialog *of_window(const QObject *o);
 
   // Qt moved its focus to a control; a move by the user becomes the
   // dialog's, anything Qt does on its own is undone.
