@@ -444,13 +444,10 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, MSG *lpMsg) {
 BOOL IsDialogMessage(HWND hDlg, MSG *lpMsg) {
   win::Dialog *d = win::dialog_of(hDlg);
   if (!d || win::dialog_of(lpMsg->hwnd) != d) return 0;
-  if (is_input(lpMsg->message) && !is_key(lpMsg->message)) {
-    // The mouse and composed text are the controls' own.
-    DispatchMessage(lpMsg);
-    return 1;
-  }
   if (!is_key(lpMsg->message)) {
-    SendMessage(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+    // The mouse and composed text are the controls' own; the rest goes to
+    // its window.
+    DispatchMessage(lpMsg);
     return 1;
   }
   if (!is_key_down(lpMsg->message)) return 0;

@@ -300,8 +300,6 @@ void QtDialog::set_text(int index, const std::string &text) {
     e->set_program_text(text);
   else if (auto *e = qobject_cast<FieldEdit *>(w))
     e->set_program_text(qs(text));
-  else if (auto *e = qobject_cast<QLineEdit *>(w))
-    e->setText(qs(text));
   else if (auto *b = qobject_cast<QAbstractButton *>(w))
     b->setText(qs(text));
   else if (auto *l = qobject_cast<QLabel *>(w))
