@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
+#include <locale>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,9 @@ const Problem problems[] = {
     {"a payment too small: the balance grows", pct(1), money(1000), money(-5), 100},
     {"an unrounded payment after / 12", pct(0.5), money(10000), money(-1200) / 12, 180},
 };
+
+// A failure names its problem, not its bytes.
+void PrintTo(const Problem &p, std::ostream *os) { *os << p.name; }
 
 class Figures : public ::testing::TestWithParam<Problem> {};
 
@@ -272,14 +279,20 @@ TEST(Export, TabsAreTheCsvWithTabsAndLineFeeds) {
 }
 
 // A locale whose decimal point is a comma, built for the test from the
-// system's German definitions: only its numbers are needed.
+// system's German numbers and POSIX for the rest: C++ streams take only a
+// locale with every category.
 class CommaLocale : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/tallyvo-locale-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
-    std::ofstream(dir_ / "src") << "LC_NUMERIC\ncopy \"de_DE\"\nEND LC_NUMERIC\n";
+    std::ofstream src(dir_ / "src");
+    src << "LC_NUMERIC\ncopy \"de_DE\"\nEND LC_NUMERIC\n";
+    for (const char *c : {"LC_CTYPE", "LC_COLLATE", "LC_TIME", "LC_MONETARY", "LC_MESSAGES", "LC_PAPER", "LC_NAME",
+                          "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"})
+      src << c << "\ncopy \"POSIX\"\nEND " << c << "\n";
+    src.close();
     std::string cmd = "localedef -c -i '" + (dir_ / "src").string() + "' -f UTF-8 '" +
                       (dir_ / "xx_XX.UTF-8").string() + "' >/dev/null 2>&1";
     std::system(cmd.c_str());  // -c: it warns of the categories left out, and says so in its status
@@ -287,6 +300,7 @@ class CommaLocale : public ::testing::Test {
     setenv("LOCPATH", dir_.c_str(), 1);
   }
   void TearDown() override {
+    std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
     std::filesystem::remove_all(dir_);
@@ -294,16 +308,23 @@ class CommaLocale : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(CommaLocale, ExportIsTheSame) {
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "xx_XX.UTF-8"), nullptr);
+TEST_F(CommaLocale, ExportIsTheFixtureByteForByte) {
+  // The comma for the C library and for C++ streams alike, so that a writer
+  // that took its numbers from either would show it here.
+  std::locale::global(std::locale(std::locale::classic(), "xx_XX.UTF-8", std::locale::numeric));
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   char probe[16];
-  std::snprintf(probe, sizeof probe, "%.2f", 3.5);
-  ASSERT_STREQ(probe, "3,50");  // the C library's own output does change
+  std::snprintf(probe, sizeof probe, "%.2Lf", 3.5L);
+  ASSERT_STREQ(probe, "3,50");
+  std::ostringstream stream;
+  stream << std::fixed << std::setprecision(2) << 3.5;
+  ASSERT_EQ(stream.str(), "3,50");
 
   Schedule s = fixture_loan();
   EXPECT_EQ(schedcsv(&s, false), slurp(kHere / "fixtures/schedule_loan.csv"));
   EXPECT_EQ(schedcsv(&s, true), slurp(kHere / "fixtures/schedule_loan_years.csv"));
+  EXPECT_EQ(cell(s, false, 1, SCHED_INTEREST), "$10.00");
+  EXPECT_EQ(schedsummary(&s).find(','), std::string::npos) << schedsummary(&s);
 }
 
 // --- The help's worked example ------------------------------------------------
