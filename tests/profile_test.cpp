@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "ci.h"
 #include "configdir.h"
 #include "profile.h"
 #include "windows.h"
@@ -403,7 +404,7 @@ TEST_F(Profile, AReadOnlyFolderTakesNoWrite) {
     if (set("autodiv", "1") != 0) return 1;
     return win::profile_error() == std::strerror(EACCES) ? 0 : 2;
   });
-  if (code == 77) GTEST_SKIP() << "no unprivileged user to run as";
+  if (code == 77) SKIP_OUTSIDE_CI("no unprivileged user to run as");
   EXPECT_EQ(code, 0);
   EXPECT_EQ(bytes(), "<missing>");
 }
@@ -698,7 +699,7 @@ TEST_F(Profile, AFailedWriteSaysTheSystemsReason) {
       }
       return 0;
     });
-    if (code == 77) GTEST_SKIP() << "no file system of its own can be mounted here";
+    if (code == 77) SKIP_OUTSIDE_CI("no file system of its own can be mounted here");
     EXPECT_EQ(code, 0);
   }
 }

@@ -4,19 +4,20 @@
 # own. atspi.py lists every control's role, name and description, checks
 # them, and solves a mortgage through accessible actions alone.
 #   atspi.sh PROGRAM
-# Exits 77 (skipped) only when the bus cannot start here.
+# Exits 77 (skipped) only when the bus cannot start here; under CI it fails.
 set -euo pipefail
 prog=${1:?usage: atspi.sh PROGRAM}
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../skip.sh"
 launcher=
 for f in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
   [ -x "$f" ] && launcher=$f && break
 done
 python=/usr/bin/python3
 if [ -z "${TALLYVO_ATSPI_INSIDE:-}" ]; then
-  command -v dbus-run-session >/dev/null || { echo "atspi: skipped: no dbus-run-session (package dbus)"; exit 77; }
-  [ -n "$launcher" ] || { echo "atspi: skipped: no at-spi-bus-launcher (package at-spi2-core)"; exit 77; }
-  "$python" -c 'import pyatspi' 2>/dev/null || { echo "atspi: skipped: no pyatspi (package python3-pyatspi)"; exit 77; }
+  command -v dbus-run-session >/dev/null || skip atspi "no dbus-run-session (package dbus)"
+  [ -n "$launcher" ] || skip atspi "no at-spi-bus-launcher (package at-spi2-core)"
+  "$python" -c 'import pyatspi' 2>/dev/null || skip atspi "no pyatspi (package python3-pyatspi)"
   TALLYVO_ATSPI_INSIDE=1 exec timeout 150 dbus-run-session -- bash "$0" "$@"
 fi
 
@@ -27,18 +28,20 @@ xs_begin
 bus_pid=$!
 trap 'kill $bus_pid 2>/dev/null || true; xs_end' EXIT
 up=
-for i in $(seq 100); do
+# Until the bus answers or its launcher has ended; a minute only bounds a
+# hung start.
+for _ in $(seq 600); do
   if timeout 5 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
     >/dev/null 2>&1; then
     up=1
     break
   fi
+  kill -0 "$bus_pid" 2>/dev/null || break
   sleep 0.1
 done
 if [ -z "$up" ]; then
   cat "$XS_WORK/bus.log"
-  echo "atspi: skipped: the AT-SPI bus did not start"
-  exit 77
+  skip atspi "the AT-SPI bus did not start"
 fi
 timeout 5 dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
   string:org.a11y.Status string:IsEnabled variant:boolean:true || true

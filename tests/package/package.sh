@@ -5,11 +5,16 @@
 # and purged again, leaving nothing behind.
 #   package.sh SOURCE-FOLDER
 # Installing needs root (CI runs as root); without it the test stops after
-# the checks and says so.
+# the checks and is skipped, saying so; under CI that fails. A copy that an
+# interrupted run left installed is purged first.
 set -euo pipefail
 src=$(cd "${1:?usage: package.sh SOURCE-FOLDER}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-skip=77
+. "$here/../skip.sh"
+# Kept while the test's copy is installed: a copy found with it was left by
+# a run that was stopped before its purge. Root's own folder, so that no
+# other user can make the test purge a copy it did not install.
+mark=/var/lib/tallyvo-package-test.installed
 
 die() {
   echo "package: $*" >&2
@@ -22,9 +27,13 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tallyvo-package-XXXXXX")
 installed=
+purge() {
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=120 tallyvo &&
+    rm -f "$mark"
+}
 cleanup() {
   if [ -n "$installed" ]; then
-    apt-get purge -y -q -o DPkg::Lock::Timeout=120 tallyvo >/dev/null 2>&1 || true
+    purge >/dev/null 2>&1 || true
   fi
   rm -rf "$work"
 }
@@ -66,12 +75,21 @@ desktop-file-validate "$work/root/usr/share/applications/tallyvo.desktop" ||
   die "the desktop entry does not validate"
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "package: built and checked; installing it needs root, skipped"
-  exit $skip
+  echo "package: built and checked"
+  skip package "installing it needs root"
 fi
-if dpkg-query -W -f='${Status}' tallyvo 2>/dev/null | grep -q 'ok installed'; then
-  echo "package: tallyvo is installed on this machine already; the test leaves it alone, skipped"
-  exit $skip
+is_installed() {
+  dpkg-query -W -f='${db:Status-Status}' tallyvo 2>/dev/null | grep -qv '^not-installed$'
+}
+if is_installed; then
+  # CI's machine holds no copy of its own; elsewhere only the test's own copy
+  # is the test's to purge.
+  if [ -f "$mark" ] && [ ! -L "$mark" ] || [ -n "${CI:-}" ]; then
+    echo "package: purging the tallyvo that an interrupted run left installed"
+    purge >"$work/stale.log" 2>&1 || { cat "$work/stale.log" >&2; die "apt-get could not purge the stale install"; }
+  else
+    skip package "tallyvo is installed on this machine already, not by this test; the test leaves it alone"
+  fi
 fi
 
 # What the system holds of the name before, to compare after the purge.
@@ -81,6 +99,7 @@ leftovers() {
 before=$(leftovers)
 
 installed=1
+touch "$mark"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
   -o DPkg::Lock::Timeout=120 "$deb" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; die "apt-get could not install the package"; }
@@ -112,12 +131,9 @@ grep -q "/tallyvo/libtallyvo-controls.so$" "$work/files" || die "the package has
   echo "package: /usr/bin/tallyvo showed \"Corvanta\", F3 ended it with 0"
 )
 
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=120 tallyvo \
-  >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; die "apt-get could not purge the package"; }
+purge >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; die "apt-get could not purge the package"; }
 installed=
-if dpkg-query -W -f='${Status}' tallyvo 2>/dev/null | grep -q 'ok installed'; then
-  die "tallyvo is still installed after the purge"
-fi
+is_installed && die "tallyvo is still installed after the purge"
 fail=0
 while IFS= read -r f; do
   # A folder stays when another package owns it or holds files in it.

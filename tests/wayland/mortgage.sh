@@ -5,14 +5,15 @@
 # accessibility bus (sway headless has no pointer), the solved payment read
 # from its field and the stored slot from the settings file, F3 to quit.
 #   mortgage.sh PROGRAM MODULE SCREENSHOT
-# Skipped, saying why, only when the compositor cannot start. sway refuses
-# to run as root, so as root the compositor and the program run as nobody.
+# Skipped, saying why, only when the compositor cannot start; under CI that
+# fails. sway refuses to run as root, so as root the compositor and the
+# program run as nobody.
 set -euo pipefail
 prog=${1:?usage: mortgage.sh PROGRAM MODULE SCREENSHOT}
 module=${2:?usage: mortgage.sh PROGRAM MODULE SCREENSHOT}
 shot=${3:?usage: mortgage.sh PROGRAM MODULE SCREENSHOT}
 here=$(cd "$(dirname "$0")" && pwd)
-skip=77
+. "$here/../skip.sh"
 
 die() {
   echo "wayland: $*" >&2
@@ -59,10 +60,11 @@ xwayland disable
 output HEADLESS-1 resolution 1280x1024
 CONF
 "${as_user[@]}" "${env[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-  sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+  "$(command -v sway)" -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
 sway_pid=$!
 socket=
-for _ in $(seq 200); do
+# Until sway is listening or has ended; a minute only bounds a hung start.
+for _ in $(seq 1200); do
   socket=$(cd "$work/runtime" && ls sway-ipc.*.sock 2>/dev/null | head -n1) || true
   [ -n "$socket" ] && ls "$work/runtime"/wayland-* >/dev/null 2>&1 && break
   kill -0 "$sway_pid" 2>/dev/null || break
@@ -70,9 +72,9 @@ for _ in $(seq 200); do
 done
 display=$(cd "$work/runtime" && ls wayland-* 2>/dev/null | grep -v lock | head -n1) || true
 if [ -z "$socket" ] || [ -z "$display" ] || ! kill -0 "$sway_pid" 2>/dev/null; then
-  echo "wayland: the compositor could not start, skipped; sway said:"
+  echo "wayland: sway said:"
   tail -n 15 "$work/sway.log"
-  exit $skip
+  skip wayland "the compositor could not start"
 fi
 
 code=0
