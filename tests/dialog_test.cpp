@@ -7,15 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "memdlg.h"
+#include "calcdlg.h"
+#include "memcalc.h"
 #include "rcscript.h"
 
 namespace {
 
 using win::rc::Kind;
 
+// The program's script, as start-up hands it to the services.
+const win::rc::Script &program_resources() {
+  resinit();
+  return win::rc::resources();
+}
+
 TEST(ResourceScript, DialogTemplateAsTheProgramHasIt) {
-  const win::rc::Dialog *d = win::rc::resources().dialog("CalcDlg");
+  const win::rc::Dialog *d = program_resources().dialog("CalcDlg");
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->x, 9);
   EXPECT_EQ(d->y, 57);
@@ -37,7 +44,7 @@ TEST(ResourceScript, DialogTemplateAsTheProgramHasIt) {
 }
 
 TEST(ResourceScript, OnlyTheFiveValueFieldsAreTabStops) {
-  const win::rc::Dialog *d = win::rc::resources().dialog("calcdlg");
+  const win::rc::Dialog *d = program_resources().dialog("calcdlg");
   ASSERT_NE(d, nullptr);
   std::vector<int> stops;
   for (const auto &c : d->controls)
@@ -54,7 +61,7 @@ TEST(ResourceScript, OnlyTheFiveValueFieldsAreTabStops) {
 }
 
 TEST(ResourceScript, MenuAcceleratorsAndIcon) {
-  const auto &rs = win::rc::resources();
+  const auto &rs = program_resources();
   const win::rc::Menu *m = rs.menu("CALCMENU");
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(m->items.size(), 3u);
@@ -111,7 +118,7 @@ TEST(ResourceScript, StringTablesNumberTheirStrings) {
 
   // The program's own describes the controls whose captions do not tell
   // them apart: the check box and the button "* 12".
-  const auto &rs = win::rc::resources();
+  const auto &rs = program_resources();
   ASSERT_NE(rs.string(112), nullptr);
   ASSERT_NE(rs.string(114), nullptr);
   EXPECT_EQ(*rs.string(112), "Multiply every term typed by 12");

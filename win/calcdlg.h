@@ -14,6 +14,11 @@ BOOL CalcDlg(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 typedef void (*SCHEDPROC)(HWND hDlg);
 void setschedulewindow(SCHEDPROC open, SCHEDPROC follow);
 
+// The program's resources, handed to the window services: the resource
+// script compiled in. Start-up calls it before WinMain, a test before its
+// first dialog; a call after the first changes nothing.
+void resinit(void);
+
 // The program's start-up before WinMain: installs the math run-time's report
 // of an overflow, a stop box captioned with the program file's name.
 void fpinit(HINSTANCE hInstance);

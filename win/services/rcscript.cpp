@@ -6,9 +6,6 @@
 
 #include "windows.h"
 
-extern const char tallyvo_rc[];
-extern const std::size_t tallyvo_rc_size;
-
 namespace win::rc {
 
 namespace {
@@ -366,10 +363,16 @@ const std::string *Script::string(int id) const {
 
 Script parse(std::string_view text) { return Parser(text).script(); }
 
-const Script &resources() {
-  static const Script s = parse(std::string_view(tallyvo_rc, tallyvo_rc_size));
+namespace {
+Script &handed() {
+  static Script s;
   return s;
 }
+}  // namespace
+
+void set_resources(std::string_view text) { handed() = parse(text); }
+
+const Script &resources() { return handed(); }
 
 Kind kind(const Control &c) {
   uint32_t type = c.style & 0x0F;
