@@ -126,6 +126,19 @@ TEST(ResourceScript, StringTablesNumberTheirStrings) {
   EXPECT_EQ(rs.string(107), nullptr);
 }
 
+TEST(ResourceScript, AcceleratorsNameAnyOfTheSystemsVirtualKeys) {
+  // Not only the keys one program's table happens to use.
+  const win::rc::Script s = win::rc::parse(
+      "Keys ACCELERATORS\nBEGIN\n  VK_F2, 1, VIRTKEY\n  VK_HOME, 2, VIRTKEY\n  VK_NUMPAD5, 3, VIRTKEY\n"
+      "  VK_F24, 4, VIRTKEY\n  VK_DELETE, 5, VIRTKEY, SHIFT\nEND\n");
+  const win::rc::AccelTable *t = s.accelerator_table("Keys");
+  ASSERT_NE(t, nullptr);
+  std::vector<int> keys;
+  for (const win::rc::Accel &a : t->entries) keys.push_back(a.key);
+  EXPECT_EQ(keys, (std::vector<int>{VK_F2, VK_HOME, VK_NUMPAD5, VK_F24, VK_DELETE}));
+  EXPECT_EQ(keys, (std::vector<int>{0x71, 0x24, 0x65, 0x87, 0x2E}));
+}
+
 TEST(ResourceScript, FaultsNameTheirLine) {
   struct Row { const char *name, *text, *message; };
   const Row rows[] = {
