@@ -12,7 +12,7 @@
 #include "calcdlg.h"
 #include "configdir.h"
 #include "convert.h"
-#include "memdlg.h"
+#include "memcalc.h"
 #include "tvm.h"
 
 namespace {

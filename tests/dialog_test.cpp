@@ -7,15 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "memdlg.h"
+#include "calcdlg.h"
+#include "memcalc.h"
 #include "rcscript.h"
 
 namespace {
 
 using win::rc::Kind;
 
+// The program's script, as start-up hands it to the services.
+const win::rc::Script &program_resources() {
+  resinit();
+  return win::rc::resources();
+}
+
 TEST(ResourceScript, DialogTemplateAsTheProgramHasIt) {
-  const win::rc::Dialog *d = win::rc::resources().dialog("CalcDlg");
+  const win::rc::Dialog *d = program_resources().dialog("CalcDlg");
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->x, 9);
   EXPECT_EQ(d->y, 57);
@@ -37,7 +44,7 @@ TEST(ResourceScript, DialogTemplateAsTheProgramHasIt) {
 }
 
 TEST(ResourceScript, OnlyTheFiveValueFieldsAreTabStops) {
-  const win::rc::Dialog *d = win::rc::resources().dialog("calcdlg");
+  const win::rc::Dialog *d = program_resources().dialog("calcdlg");
   ASSERT_NE(d, nullptr);
   std::vector<int> stops;
   for (const auto &c : d->controls)
@@ -54,7 +61,7 @@ TEST(ResourceScript, OnlyTheFiveValueFieldsAreTabStops) {
 }
 
 TEST(ResourceScript, MenuAcceleratorsAndIcon) {
-  const auto &rs = win::rc::resources();
+  const auto &rs = program_resources();
   const win::rc::Menu *m = rs.menu("CALCMENU");
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(m->items.size(), 3u);
@@ -111,12 +118,25 @@ TEST(ResourceScript, StringTablesNumberTheirStrings) {
 
   // The program's own describes the controls whose captions do not tell
   // them apart: the check box and the button "* 12".
-  const auto &rs = win::rc::resources();
+  const auto &rs = program_resources();
   ASSERT_NE(rs.string(112), nullptr);
   ASSERT_NE(rs.string(114), nullptr);
   EXPECT_EQ(*rs.string(112), "Multiply every term typed by 12");
   EXPECT_EQ(*rs.string(114), "Multiply the last value by 12");
   EXPECT_EQ(rs.string(107), nullptr);
+}
+
+TEST(ResourceScript, AcceleratorsNameAnyOfTheSystemsVirtualKeys) {
+  // Not only the keys one program's table happens to use.
+  const win::rc::Script s = win::rc::parse(
+      "Keys ACCELERATORS\nBEGIN\n  VK_F2, 1, VIRTKEY\n  VK_HOME, 2, VIRTKEY\n  VK_NUMPAD5, 3, VIRTKEY\n"
+      "  VK_F24, 4, VIRTKEY\n  VK_DELETE, 5, VIRTKEY, SHIFT\nEND\n");
+  const win::rc::AccelTable *t = s.accelerator_table("Keys");
+  ASSERT_NE(t, nullptr);
+  std::vector<int> keys;
+  for (const win::rc::Accel &a : t->entries) keys.push_back(a.key);
+  EXPECT_EQ(keys, (std::vector<int>{VK_F2, VK_HOME, VK_NUMPAD5, VK_F24, VK_DELETE}));
+  EXPECT_EQ(keys, (std::vector<int>{0x71, 0x24, 0x65, 0x87, 0x2E}));
 }
 
 TEST(ResourceScript, FaultsNameTheirLine) {

@@ -23,7 +23,7 @@
 #include "calcdlg.h"
 #include "configdir.h"
 #include "convert.h"
-#include "memdlg.h"
+#include "memcalc.h"
 #include "profile.h"
 #include "settings.h"
 

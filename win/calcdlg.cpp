@@ -5,10 +5,6 @@
 #include "calc.h"
 #include "settings.h"
 
-#define HELP_FILE "tallyvo.hlp"
-#define HELP_ABOUT 101
-#define HELP_OMBRELL 201
-
 // Buttons and check boxes.
 #define ID_MULT_OPT  112
 #define ID_DIV_OPT   113

@@ -4,6 +4,11 @@
 
 #include "windows.h"
 
+// The help file and the contexts of the topics the dialog asks for.
+#define HELP_FILE "tallyvo.hlp"
+#define HELP_ABOUT 101
+#define HELP_OMBRELL 201
+
 // Returns 1 for WM_INITDIALOG and 0 for every other message.
 BOOL CalcDlg(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 
@@ -13,6 +18,11 @@ BOOL CalcDlg(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 // "Schedule" does nothing.
 typedef void (*SCHEDPROC)(HWND hDlg);
 void setschedulewindow(SCHEDPROC open, SCHEDPROC follow);
+
+// The program's resources, handed to the window services: the resource
+// script compiled in and the help's title and topics. Start-up calls it before WinMain, a test before its
+// first dialog; a call after the first changes nothing.
+void resinit(void);
 
 // The program's start-up before WinMain: installs the math run-time's report
 // of an overflow, a stop box captioned with the program file's name.

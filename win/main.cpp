@@ -7,6 +7,7 @@
 
 int main(int argc, char **argv) {
   return win::qt::start(argc, argv, [] {
+    resinit();
     schedwin::install();
     fpinit(win::qt::kProgramInstance);
     // No previous instance matters, no command line is read and the dialog

@@ -188,6 +188,7 @@ int main(int argc, char **argv) {
   char *qt_argv[] = {argv[0], nullptr};
   QApplication app(qt_argc, qt_argv);
   win::qt::install(app);
+  resinit();
   win::qt::set_module_dir(TALLYVO_MODULE_DIR);
   // An overflow would stop the clock on a message box; count it instead.
   tvm_set_report([](const char *) { ++g_overflows; });

@@ -346,6 +346,7 @@ int main(int argc, char **argv) {
   char *qt_argv[] = {argv[0], nullptr};
   QApplication app(qt_argc, qt_argv);
   win::qt::install(app);
+  resinit();
   schedwin::install();
   if (without_controls) win::qt::set_module_dir("/nonexistent/tallyvo-script");
 

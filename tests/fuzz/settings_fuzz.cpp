@@ -5,8 +5,8 @@
 // gives back the note it was given, and it changes no other key.
 //
 // fuzz-sources: settings/settings.cpp win/services/profile.cpp win/services/dialog.cpp win/services/memdlg.cpp
-// fuzz-sources: win/services/rcscript.cpp win/tallyvo.rc calc/calc.cpp calc/convert.cpp calc/state.cpp
-// fuzz-sources: tvm/tvm.cpp tvm/power.cpp tvm/pow10.cpp
+// fuzz-sources: win/services/rcscript.cpp win/services/helpfile.cpp win/tallyvo.rc win/resources.cpp win/memcalc.cpp
+// fuzz-sources: calc/calc.cpp calc/convert.cpp calc/state.cpp tvm/tvm.cpp tvm/power.cpp tvm/pow10.cpp
 // fuzz-options: -max_len=4096
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +20,7 @@
 #include <string>
 
 #include "calc.h"
-#include "memdlg.h"
+#include "memcalc.h"
 #include "settings.h"
 #include "tvm.h"
 

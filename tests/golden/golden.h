@@ -15,7 +15,7 @@
 
 #include "calc.h"
 #include "calcdlg.h"
-#include "memdlg.h"
+#include "memcalc.h"
 #include "profile.h"
 #include "settings.h"
 #include "tvm.h"

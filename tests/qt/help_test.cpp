@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "calcdlg.h"
+#include "helpfile.h"
 #include "helpwin.h"
 
 namespace {
@@ -166,6 +168,29 @@ TEST_F(Help, EachRequestShowsItsTopicInTheSameWindowWithoutBlocking) {
     ASSERT_NE(browser(), nullptr);
     EXPECT_TRUE(browser()->toPlainText().startsWith(QString::fromUtf8(r.heading)))
         << browser()->toPlainText().left(80).toStdString();
+  }
+}
+
+// The window knows no topic of its own: another help file handed, it shows
+// that file's topics under that file's title, and the program's contexts
+// are unknown to it.
+TEST_F(Help, ShowsTheTopicsAndTitleOfTheHelpFileHanded) {
+  struct Restore {
+    win::HelpFile program = win::help_file();
+    ~Restore() { win::set_help_file(program); }
+  } restore;
+  win::set_help_file({"Other Help", "values", {{7, "keys"}}});
+  const Request rows[] = {
+      {"a context of its own", HELP_CONTEXT, 7, "keys", ""},
+      {"the program's context is unknown: the contents", HELP_CONTEXT, 101, "values", ""},
+      {"its contents", HELP_CONTENTS, 0, "values", ""},
+  };
+  for (const Request &r : rows) {
+    SCOPED_TRACE(r.name);
+    show_help(r.command, r.data);
+    ASSERT_NE(help_window(), nullptr);
+    EXPECT_EQ(help_topic(), QString::fromUtf8(r.topic));
+    EXPECT_EQ(help_window()->windowTitle(), QStringLiteral("Other Help"));
   }
 }
 
@@ -364,6 +389,7 @@ TEST(ProgramIcon, TheIconFileHoldsOne64By64SixteenColourImage) {
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  resinit();  // the help's title and topics, as the program hands them
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 // The window tests' main: the application object on Qt's offscreen
-// platform, the start-up hooks installed as the program installs them, the
-// controls module taken from the build folder and the settings in a folder
+// platform, the start-up hooks installed and the program's resources handed
+// as the program does it, the controls module taken from the build folder and the settings in a folder
 // of their own.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "calcdlg.h"
 #include "qtwin.h"
 #include "wndclass.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char **argv) {
 
   QApplication app(argc, argv);
   win::qt::install(app);
+  resinit();
   win::qt::set_module_dir(TALLYVO_MODULE_DIR);
   int rc = RUN_ALL_TESTS();
   std::filesystem::remove_all(dir);

@@ -184,6 +184,28 @@ TEST(WindowScale, TheTemplateKeepsItsProportionsAtAnyFontSize) {
   EXPECT_NEAR(ra.height() / ua.height() * 8, 40, 1);
 }
 
+TEST(WindowScript, MenuAndDescriptionsComeFromTheScriptTheDialogIsFrom) {
+  // Another script than the program's: its dialog takes that script's menu
+  // and string table; a template handed without its script has neither.
+  const win::rc::Script s = win::rc::parse(
+      "M MENU\nBEGIN\n  MENUITEM \"Go\", 7\nEND\n"
+      "STRINGTABLE\nBEGIN\n  1, \"What the field is for\"\nEND\n"
+      "D DIALOG 0, 0, 100, 50\nSTYLE WS_OVERLAPPED | WS_CAPTION\nMENU M\nBEGIN\n"
+      "  CONTROL \"\", 1, \"EDIT\", WS_BORDER | WS_CHILD | WS_VISIBLE, 10, 10, 80, 12\n"
+      "END\n");
+  auto handed = QtDialog::create(s.dialogs.at(0), nullptr, &s);
+  ASSERT_TRUE(handed);
+  ASSERT_NE(handed->menu_bar(), nullptr);
+  ASSERT_EQ(handed->menu_bar()->actions().size(), 1);
+  EXPECT_EQ(handed->menu_bar()->actions()[0]->text(), QStringLiteral("Go"));
+  EXPECT_EQ(handed->widget(0)->accessibleDescription(), QStringLiteral("What the field is for"));
+
+  auto bare = QtDialog::create(s.dialogs.at(0), nullptr);
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->menu_bar(), nullptr);
+  EXPECT_TRUE(bare->widget(0)->accessibleDescription().isEmpty());
+}
+
 TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   QList<QAction *> bar = dlg_->menu_bar()->actions();
   ASSERT_EQ(bar.size(), 3);

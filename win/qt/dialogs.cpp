@@ -1,5 +1,6 @@
 // Creating and destroying dialogs, accelerator tables and procedure
-// instances: the resources come from the program's own resource script.
+// instances: the resources come from the script the program handed the
+// services at start.
 
 #include <QWidget>
 #include <memory>
@@ -46,7 +47,7 @@ void FreeProcInstance(FARPROC) { trace("FreeProcInstance"); }
 HWND CreateDialog(HINSTANCE, const char *lpTemplateName, HWND, DLGPROC lpDialogFunc) {
   const win::rc::Dialog *t = lpTemplateName ? win::rc::resources().dialog(lpTemplateName) : nullptr;
   if (!t) return 0;
-  std::unique_ptr<QtDialog> d = QtDialog::create(*t, lpDialogFunc);
+  std::unique_ptr<QtDialog> d = QtDialog::create(*t, lpDialogFunc, &win::rc::resources());
   if (!d) return 0;
   QtDialog *dlg = d.get();
   g_owned.push_back(std::move(d));

@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "helpfile.h"
+
 // The topics and the icon are compiled in from help/help.qrc; naming its
 // initialiser here also keeps the linker from dropping it out of a library.
 static void load_help_resources() {
@@ -35,12 +37,8 @@ static void load_help_resources() {
 
 namespace {
 
-// The topic shown for each context number; anything else gets the contents.
-QString topic_of(UINT command, DWORD data) {
-  if (command == HELP_CONTEXT && data == 101) return QStringLiteral("about");
-  if (command == HELP_CONTEXT && data == 201) return QStringLiteral("ombrell");
-  return QStringLiteral("contents");
-}
+// The topic the program's help gives a command; anything else gets the contents.
+QString topic_of(UINT command, DWORD data) { return QString::fromStdString(win::help_file().topic(command, data)); }
 
 QUrl topic_url(const QString &topic) {
   return QUrl(QStringLiteral("qrc:/help/%1.html").arg(topic));
@@ -51,7 +49,7 @@ class HelpWindow : public QWidget {
 
  public:
   HelpWindow() {
-    setWindowTitle(QStringLiteral("Corvanta Help"));
+    setWindowTitle(QString::fromStdString(win::help_file().title));
     setWindowIcon(program_icon());
     // The help opens at every start and on F1 while the user is typing into
     // the dialog: it comes up beside the dialog without taking activation
@@ -70,7 +68,7 @@ class HelpWindow : public QWidget {
     auto *forward = new QPushButton(QStringLiteral("&Forward"), this);
     back->setEnabled(false);
     forward->setEnabled(false);
-    connect(contents, &QPushButton::clicked, this, [this] { open(QStringLiteral("contents")); });
+    connect(contents, &QPushButton::clicked, this, [this] { open(topic_of(HELP_CONTENTS, 0)); });
     connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
     connect(forward, &QPushButton::clicked, browser_, &QTextBrowser::forward);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);

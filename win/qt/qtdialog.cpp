@@ -93,17 +93,20 @@ bool lends_focus(int reason) {
 
 }  // namespace
 
-std::unique_ptr<QtDialog> QtDialog::create(const rc::Dialog &tmpl, DLGPROC proc) {
+std::unique_ptr<QtDialog> QtDialog::create(const rc::Dialog &tmpl, DLGPROC proc, const rc::Script *script) {
   // As with any window, a class nobody registered cannot be made.
   if (!tmpl.cls.empty() && !window_class(tmpl.cls)) return nullptr;
   for (const rc::Control &c : tmpl.controls)
     if (!window_class(c.cls)) return nullptr;
-  std::unique_ptr<QtDialog> d(new QtDialog(tmpl, proc));
+  std::unique_ptr<QtDialog> d(new QtDialog(tmpl, proc, script));
   d->build();
   return d;
 }
 
-QtDialog::QtDialog(const rc::Dialog &tmpl, DLGPROC proc) : Dialog(tmpl, proc) { g_dialogs.push_back(this); }
+QtDialog::QtDialog(const rc::Dialog &tmpl, DLGPROC proc, const rc::Script *script)
+    : Dialog(tmpl, proc), script_(script) {
+  g_dialogs.push_back(this);
+}
 
 QtDialog::~QtDialog() {
   // No focus notifications while the widgets go.
@@ -154,7 +157,7 @@ void QtDialog::build() {
     w->setGeometry(r);
     // A string resource under the control's number describes it to a screen
     // reader, as status-line help texts are found by the command's number.
-    if (const std::string *about = c.id >= 0 ? rc::resources().string(c.id) : nullptr)
+    if (const std::string *about = c.id >= 0 && script_ ? script_->string(c.id) : nullptr)
       w->setAccessibleDescription(QString::fromStdString(*about));
     rc::Kind k = kind(i);
     if (k == rc::Kind::Edit) {
@@ -187,7 +190,7 @@ void QtDialog::build() {
 }
 
 void QtDialog::build_menu() {
-  const rc::Menu *m = tmpl().menu.empty() ? nullptr : rc::resources().menu(tmpl().menu);
+  const rc::Menu *m = tmpl().menu.empty() || !script_ ? nullptr : script_->menu(tmpl().menu);
   if (!m) return;
   menu_ = new QMenuBar(top_);
   menu_->setStyle(menu_bar_style());

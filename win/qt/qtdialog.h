@@ -17,8 +17,12 @@ namespace win::qt {
 class QtDialog : public Dialog {
  public:
   // Builds the dialog; null when the template names a class that is not
-  // registered. The window is not shown and WM_INITDIALOG not sent yet.
-  static std::unique_ptr<QtDialog> create(const rc::Dialog &tmpl, DLGPROC proc);
+  // registered. The window is not shown and WM_INITDIALOG not sent yet. The
+  // template's menu and the controls' descriptions (string resources under
+  // their ids) come from `script`, the one it is from; without one the
+  // dialog has neither.
+  static std::unique_ptr<QtDialog> create(const rc::Dialog &tmpl, DLGPROC proc,
+                                          const rc::Script *script = nullptr);
   ~QtDialog() override;
 
   QWidget *window() const { return top_; }
@@ -55,10 +59,11 @@ class QtDialog : public Dialog {
   void set_focus(int index) override;
 
  private:
-  QtDialog(const rc::Dialog &tmpl, DLGPROC proc);
+  QtDialog(const rc::Dialog &tmpl, DLGPROC proc, const rc::Script *script);
   void build();
   void build_menu();
 
+  const rc::Script *script_;
   QWidget *top_ = nullptr;
   QMenuBar *menu_ = nullptr;
   QWidget *client_ = nullptr;

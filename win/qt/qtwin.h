@@ -34,17 +34,6 @@ class QWidget;
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
 
-#define VK_BACK   0x08
-#define VK_TAB    0x09
-#define VK_SPACE  0x20
-#define VK_LEFT   0x25
-#define VK_UP     0x26
-#define VK_RIGHT  0x27
-#define VK_DOWN   0x28
-#define VK_MENU   0x12
-#define VK_F4     0x73
-#define VK_F10    0x79
-
 namespace win::qt {
 
 // The instance handle the program's WinMain is given.

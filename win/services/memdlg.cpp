@@ -53,8 +53,8 @@ std::pair<int, int> MemDialog::selection(int id) const {
   return i < 0 ? std::pair{0, 0} : selections_[i];
 }
 
-std::unique_ptr<MemDialog> make_calc_dialog(DLGPROC proc) {
-  auto d = std::make_unique<MemDialog>(*rc::resources().dialog("CalcDlg"), proc);
+std::unique_ptr<MemDialog> make_dialog(const rc::Dialog &tmpl, DLGPROC proc) {
+  auto d = std::make_unique<MemDialog>(tmpl, proc);
   if (proc && d->send(WM_INITDIALOG, 0, 0)) {
     // The dialog manager gives the first tab stop the focus.
     if (HWND first = GetNextDlgTabItem(d->hwnd(), 0, 0)) d->set_focus(d->index_of_hwnd(first));

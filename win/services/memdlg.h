@@ -49,9 +49,9 @@ class MemDialog : public Dialog {
   int focus_ = -1;
 };
 
-// The program's "CalcDlg" in memory. With a procedure it is sent
+// A dialog in memory from a template. With a procedure it is sent
 // WM_INITDIALOG, as CreateDialog does.
-std::unique_ptr<MemDialog> make_calc_dialog(DLGPROC proc = nullptr);
+std::unique_ptr<MemDialog> make_dialog(const rc::Dialog &tmpl, DLGPROC proc = nullptr);
 
 // Delivers the posted messages, oldest first, until the queue is empty or
 // WM_QUIT is taken; returns the quit code, or -1 when there was none.

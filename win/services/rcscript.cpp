@@ -6,9 +6,6 @@
 
 #include "windows.h"
 
-extern const char tallyvo_rc[];
-extern const std::size_t tallyvo_rc_size;
-
 namespace win::rc {
 
 namespace {
@@ -20,23 +17,29 @@ const T *find_named(const std::vector<T> &v, std::string_view name) {
   return nullptr;
 }
 
-// The symbols a script may name: styles and virtual keys.
+// The symbols a script may name: the system's styles and virtual keys.
 const std::unordered_map<std::string, long> &symbols() {
+#define SYM(name) {#name, name}
   static const std::unordered_map<std::string, long> table = {
-      {"WS_OVERLAPPED", WS_OVERLAPPED}, {"WS_POPUP", WS_POPUP},       {"WS_CHILD", WS_CHILD},
-      {"WS_VISIBLE", WS_VISIBLE},       {"WS_DISABLED", WS_DISABLED}, {"WS_CAPTION", WS_CAPTION},
-      {"WS_BORDER", WS_BORDER},         {"WS_SYSMENU", WS_SYSMENU},   {"WS_THICKFRAME", WS_THICKFRAME},
-      {"WS_GROUP", WS_GROUP},           {"WS_TABSTOP", WS_TABSTOP},   {"WS_MINIMIZEBOX", WS_MINIMIZEBOX},
-      {"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX},
-      {"BS_PUSHBUTTON", BS_PUSHBUTTON}, {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
-      {"BS_CHECKBOX", BS_CHECKBOX},     {"BS_RADIOBUTTON", BS_RADIOBUTTON}, {"BS_GROUPBOX", BS_GROUPBOX},
-      {"SS_LEFT", SS_LEFT},             {"SS_CENTER", SS_CENTER},     {"SS_RIGHT", SS_RIGHT},
-      {"ES_LEFT", ES_LEFT},             {"ES_CENTER", ES_CENTER},     {"ES_RIGHT", ES_RIGHT},
-      {"ES_MULTILINE", ES_MULTILINE},   {"ES_AUTOVSCROLL", ES_AUTOVSCROLL},
-      {"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
-      {"VK_RETURN", VK_RETURN},         {"VK_ESCAPE", VK_ESCAPE},     {"VK_F1", VK_F1},
-      {"VK_F3", VK_F3},                 {"VK_F5", VK_F5},
+      SYM(WS_OVERLAPPED), SYM(WS_POPUP), SYM(WS_CHILD), SYM(WS_VISIBLE), SYM(WS_DISABLED), SYM(WS_CAPTION),
+      SYM(WS_BORDER), SYM(WS_SYSMENU), SYM(WS_THICKFRAME), SYM(WS_GROUP), SYM(WS_TABSTOP), SYM(WS_MINIMIZEBOX),
+      SYM(WS_MAXIMIZEBOX),
+      SYM(BS_PUSHBUTTON), SYM(BS_DEFPUSHBUTTON), SYM(BS_CHECKBOX), SYM(BS_RADIOBUTTON), SYM(BS_GROUPBOX),
+      SYM(SS_LEFT), SYM(SS_CENTER), SYM(SS_RIGHT),
+      SYM(ES_LEFT), SYM(ES_CENTER), SYM(ES_RIGHT), SYM(ES_MULTILINE), SYM(ES_AUTOVSCROLL), SYM(ES_AUTOHSCROLL),
+      SYM(VK_LBUTTON), SYM(VK_RBUTTON), SYM(VK_CANCEL), SYM(VK_MBUTTON), SYM(VK_BACK), SYM(VK_TAB),
+      SYM(VK_CLEAR), SYM(VK_RETURN), SYM(VK_SHIFT), SYM(VK_CONTROL), SYM(VK_MENU), SYM(VK_PAUSE),
+      SYM(VK_CAPITAL), SYM(VK_ESCAPE), SYM(VK_SPACE), SYM(VK_PRIOR), SYM(VK_NEXT), SYM(VK_END), SYM(VK_HOME),
+      SYM(VK_LEFT), SYM(VK_UP), SYM(VK_RIGHT), SYM(VK_DOWN), SYM(VK_SELECT), SYM(VK_PRINT), SYM(VK_EXECUTE),
+      SYM(VK_SNAPSHOT), SYM(VK_INSERT), SYM(VK_DELETE), SYM(VK_HELP), SYM(VK_NUMPAD0), SYM(VK_NUMPAD1),
+      SYM(VK_NUMPAD2), SYM(VK_NUMPAD3), SYM(VK_NUMPAD4), SYM(VK_NUMPAD5), SYM(VK_NUMPAD6), SYM(VK_NUMPAD7),
+      SYM(VK_NUMPAD8), SYM(VK_NUMPAD9), SYM(VK_MULTIPLY), SYM(VK_ADD), SYM(VK_SEPARATOR), SYM(VK_SUBTRACT),
+      SYM(VK_DECIMAL), SYM(VK_DIVIDE), SYM(VK_F1), SYM(VK_F2), SYM(VK_F3), SYM(VK_F4), SYM(VK_F5), SYM(VK_F6),
+      SYM(VK_F7), SYM(VK_F8), SYM(VK_F9), SYM(VK_F10), SYM(VK_F11), SYM(VK_F12), SYM(VK_F13), SYM(VK_F14),
+      SYM(VK_F15), SYM(VK_F16), SYM(VK_F17), SYM(VK_F18), SYM(VK_F19), SYM(VK_F20), SYM(VK_F21), SYM(VK_F22),
+      SYM(VK_F23), SYM(VK_F24), SYM(VK_NUMLOCK), SYM(VK_SCROLL),
   };
+#undef SYM
   return table;
 }
 
@@ -366,10 +369,16 @@ const std::string *Script::string(int id) const {
 
 Script parse(std::string_view text) { return Parser(text).script(); }
 
-const Script &resources() {
-  static const Script s = parse(std::string_view(tallyvo_rc, tallyvo_rc_size));
+namespace {
+Script &handed() {
+  static Script s;
   return s;
 }
+}  // namespace
+
+void set_resources(std::string_view text) { handed() = parse(text); }
+
+const Script &resources() { return handed(); }
 
 Kind kind(const Control &c) {
   uint32_t type = c.style & 0x0F;

@@ -1,5 +1,5 @@
 // A reader for the small part of the resource-script language that the
-// program's own script uses: ICON, MENU, ACCELERATORS, STRINGTABLE and
+// program's script uses: ICON, MENU, ACCELERATORS, STRINGTABLE and
 // DIALOG with generic CONTROL statements. Names compare without regard to case.
 #pragma once
 
@@ -86,7 +86,11 @@ bool iequal(std::string_view a, std::string_view b);
 // Reads a script; throws std::runtime_error naming the line of a fault.
 Script parse(std::string_view text);
 
-// The program's own script, compiled into it, read once.
+// The program's resources: start-up hands the services its script's text,
+// which is read here; a script handed again replaces it, and what was taken
+// from the one before goes with it.
+void set_resources(std::string_view text);
+// The script handed; an empty one until then.
 const Script &resources();
 
 // Control classes as the window layer sees them.

@@ -1,0 +1,19 @@
+// The program's resources, which the window services know only as handed
+// here: the resource script, compiled in as text by the build, and what the
+// help shows: its title and the topic of each context the dialog asks for.
+#include <cstddef>
+
+#include "calcdlg.h"
+#include "helpfile.h"
+#include "rcscript.h"
+
+extern const char tallyvo_rc[];
+extern const std::size_t tallyvo_rc_size;
+
+void resinit(void) {
+  static bool handed = false;
+  if (handed) return;
+  win::rc::set_resources(std::string_view(tallyvo_rc, tallyvo_rc_size));
+  win::set_help_file({"Corvanta Help", "contents", {{HELP_ABOUT, "about"}, {HELP_OMBRELL, "ombrell"}}});
+  handed = true;
+}
