@@ -2,11 +2,121 @@
 // text of their fields, and from four values to the fifth.
 #include "calc.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "convert.h"
 #include "tvm.h"
 
 // The largest text a field gives up, terminator included.
 #define FIELD_MAX 255
+// A quoted text on the status line shows at most this many characters.
+#define QUOTE_MAX 24
+// The largest term 16 bits hold.
+#define TERM_MAX 32767
+
+// What the status line calls each field.
+static const char *fieldname(int id) {
+  switch (id) {
+    case ID_TERM: return "Term";
+    case ID_RATE: return "Rate";
+    case ID_PRESENT: return "Present Value";
+    case ID_PAYMENT: return "Payment";
+    case ID_FUTURE: return "Future Value";
+    case ID_NOTES: return "Notes";
+  }
+  return "";
+}
+
+// --- The status line ----------------------------------------------------------
+
+static void statusshow(HWND hDlg) {
+  char line[sizeof statusresult + sizeof statusread + 2];
+  std::snprintf(line, sizeof line, "%s%s%s", statusresult, *statusresult && *statusread ? "  " : "",
+                statusread);
+  SetDlgItemText(hDlg, ID_STATUS, line);
+}
+
+// Copies text into a part of the line, cut at a whole UTF-8 character.
+static void statusset(char *part, std::size_t size, const char *text) {
+  std::size_t n = std::strlen(text);
+  if (n >= size) {
+    n = size - 1;
+    while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) --n;
+  }
+  std::memcpy(part, text, n);
+  part[n] = '\0';
+}
+
+void statusout(HWND hDlg, const char *text) {
+  statusset(statusresult, sizeof statusresult, text);
+  statusshow(hDlg);
+}
+
+void statusnote(HWND hDlg, const char *text) {
+  statusset(statusread, sizeof statusread, text);
+  statusshow(hDlg);
+}
+
+// The first n bytes of text in curly quotes, at most QUOTE_MAX characters
+// of them, a longer text cut with an ellipsis.
+static void quoted(char *out, std::size_t size, const char *text, std::size_t n) {
+  std::size_t k = 0;
+  int chars = 0;
+  while (k < n && chars < QUOTE_MAX) {
+    ++k;
+    while (k < n && ((unsigned char)text[k] & 0xC0) == 0x80) ++k;
+    ++chars;
+  }
+  std::snprintf(out, size, "\u201c%.*s%s\u201d", (int)k, text, k < n ? "\u2026" : "");
+}
+
+static bool iswhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Notes what a field's reader left of its text, or clears the note when
+// it took all of it; white space around the number is nothing lost, nor
+// the Rate field's own percent sign.
+static void readnote(HWND hDlg, int id, const char *text, int used) {
+  const char *rest = text + used;
+  while (iswhitespace(*rest)) ++rest;
+  if (id == ID_RATE && *rest == '%')
+    for (++rest; iswhitespace(*rest);) ++rest;
+  if (!*rest) {
+    statusnote(hDlg, "");
+    return;
+  }
+  const char *from = text;
+  while (iswhitespace(*from)) ++from;
+  char whole[QUOTE_MAX * 4 + 16], part[QUOTE_MAX * 4 + 16], note[512];
+  quoted(whole, sizeof whole, text, std::strlen(text));
+  if (text + used <= from) {
+    std::snprintf(note, sizeof note, "Read 0 from %s: it does not start with a number", whole);
+  } else {
+    quoted(part, sizeof part, from, (std::size_t)(text + used - from));
+    // The number read, unquoted, when it is short.
+    std::size_t n = (std::size_t)(text + used - from);
+    if (n <= QUOTE_MAX)
+      std::snprintf(note, sizeof note, "Read %.*s from %s: the text after %s is not part of a number", (int)n,
+                    from, whole, part);
+    else
+      std::snprintf(note, sizeof note, "Read %s: the text after it is not part of a number", part);
+  }
+  statusnote(hDlg, note);
+}
+
+void termnote(HWND hDlg, long wanted) {
+  if (wanted == term) return;
+  char note[128];
+  std::snprintf(note, sizeof note, "Term %ld is %s periods; the term is %d", wanted,
+                wanted > TERM_MAX ? "beyond 32767" : "below -32768", term);
+  statusnote(hDlg, note);
+}
+
+void refusednote(HWND hDlg, int id) {
+  char note[128];
+  std::snprintf(note, sizeof note, "%s: refused: the text would not fit in the field", fieldname(id));
+  statusnote(hDlg, note);
+}
 
 void termout(HWND hDlg) {
   fmtout(buf, "%i", term);
@@ -30,8 +140,15 @@ void futureout(HWND hDlg) { amountout(hDlg, ID_FUTURE, future); }
 
 void termin(HWND hDlg) {
   GetDlgItemText(hDlg, ID_TERM, buf, FIELD_MAX);
-  term = (int16_t)readint(buf);  // the low 16 bits, as a signed term
+  int32_t wanted = readint(buf);
+  term = (int16_t)wanted;  // the low 16 bits, as a signed term
   if (term < 0) term = 0;
+  readnote(hDlg, ID_TERM, buf, readintlen(buf));
+  if (*statusread) return;  // the unread text says more than the value
+  if (wanted < 0)
+    statusnote(hDlg, "A term is not negative; the term is 0");
+  else
+    termnote(hDlg, wanted);
 }
 
 void ratein(HWND hDlg) {
@@ -39,11 +156,13 @@ void ratein(HWND hDlg) {
   irate = readreal(buf);
   if (irate < 0) irate = 0;
   irate = sigfig(irate, 4);
+  readnote(hDlg, ID_RATE, buf, readreallen(buf));
 }
 
 // The three amounts read alike: two places, negatives kept.
 static xreal amountin(HWND hDlg, int id) {
   GetDlgItemText(hDlg, id, buf, FIELD_MAX);
+  readnote(hDlg, id, buf, readreallen(buf));
   return sigfig(readreal(buf), 2);
 }
 
@@ -51,23 +170,89 @@ void presentin(HWND hDlg) { present = amountin(hDlg, ID_PRESENT); }
 void paymentin(HWND hDlg) { payment = amountin(hDlg, ID_PAYMENT); }
 void futurein(HWND hDlg) { future = amountin(hDlg, ID_FUTURE); }
 
+// --- Recalculation ----------------------------------------------------------------
+
+// Why the solve just done for the field id has no answer, judged from the
+// values it was given (the solvers themselves say nothing); null when it
+// has one.
+static const char *noanswer(int id, char *why, std::size_t size) {
+  xreal rate = irate / 100;
+  xreal result = id == ID_TERM      ? (xreal)term
+                 : id == ID_RATE    ? irate
+                 : id == ID_PRESENT ? present
+                 : id == ID_PAYMENT ? payment
+                                    : future;
+  if (xisnan(result)) return "a value is not a number";
+  if (xisinf(result)) return "the result is beyond the range of numbers (an overflow)";
+  if (result != 0 && id != ID_TERM) return nullptr;
+  if (id != ID_RATE && rate < 0) return "the rate is below 0";
+  bool noterm = id == ID_PAYMENT ? term == 0 || term == -32768 : term < 1;
+  if (id != ID_TERM && noterm) {
+    std::snprintf(why, size, "the term is %d; it must be 1 or more periods", term);
+    return why;
+  }
+  if (id == ID_RATE) {
+    if (xfabs(future + present + payment * term) < 0.005L) return nullptr;  // 0 % is the answer
+    return "no rate from 0 to 10010% per period balances the amounts";
+  }
+  if (id != ID_TERM) return nullptr;
+  // The term: without interest the answer is a quotient that may not fit 16 bits.
+  if (rate < (xreal)1e-6) {
+    if (xfabs(payment) < 0.005L) return term == 0 ? "with no interest the payment must be a cent or more" : nullptr;
+    xreal t = -(future + present) / payment;
+    if (t > TERM_MAX + 1 || term < 0) {
+      std::snprintf(why, size, "the answer is beyond %d periods; the term is %d", TERM_MAX, term);
+      return why;
+    }
+    return term == 0 && t < 0 ? "the payments take the balance away from the future value" : nullptr;
+  }
+  if (term != 0 || xfabs(future + present) < 0.005L) return nullptr;
+  return "no term up to 10000 periods balances the amounts";
+}
+
+// Tells the answer of the solve for the field id, as its field shows it,
+// or why there is none.
+static void answerout(HWND hDlg, int id) {
+  char text[64], why[96], line[256];
+  const char *reason = noanswer(id, why, sizeof why);
+  if (reason) {
+    std::snprintf(line, sizeof line, "%s: no answer: %s", fieldname(id), reason);
+  } else {
+    GetDlgItemText(hDlg, id, text, sizeof text);
+    // A solver given a term below 1 may still give a figure; it is kept.
+    if (id != ID_TERM && term < 1)
+      std::snprintf(line, sizeof line, "%s: %s, but the term is %d; it must be 1 or more periods", fieldname(id), text,
+                    term);
+    else
+      std::snprintf(line, sizeof line, "%s: %s", fieldname(id), text);
+  }
+  statusout(hDlg, line);
+}
+
 void docalc(HWND hDlg) {
   // One recalculation shows at most one overflow report.
   tvm_arm_report();
+  int id = 0;
   if (IsDlgButtonChecked(hDlg, ID_SOLVE_TERM)) {
     term = LTERM(irate / 100, present, payment, future, 10000);
     termout(hDlg);
+    id = ID_TERM;
   } else if (IsDlgButtonChecked(hDlg, ID_SOLVE_RATE)) {
     irate = IRATE(present, payment, term, future) * 100;
     rateout(hDlg);
+    id = ID_RATE;
   } else if (IsDlgButtonChecked(hDlg, ID_SOLVE_PRESENT)) {
     present = PVAL(irate / 100, payment, term, future);
     presentout(hDlg);
+    id = ID_PRESENT;
   } else if (IsDlgButtonChecked(hDlg, ID_SOLVE_PAYMENT)) {
     payment = LPMT(irate / 100, present, term, future);
     paymentout(hDlg);
+    id = ID_PAYMENT;
   } else if (IsDlgButtonChecked(hDlg, ID_SOLVE_FUTURE)) {
     future = FVAL(irate / 100, present, payment, term);
     futureout(hDlg);
+    id = ID_FUTURE;
   }
+  if (id) answerout(hDlg, id);
 }

@@ -20,6 +20,7 @@
 #define ID_PAYMENT       110
 #define ID_FUTURE        111
 #define ID_NOTES         123
+#define ID_STATUS        140
 
 // CalcState: the program-wide calculator state, all zero at start.
 extern xreal future;   // Future Value
@@ -32,6 +33,8 @@ extern int16_t AutoMult;     // "* 12": an entered term is multiplied by 12
 extern int16_t ID_Focus;     // the value field that last had the focus, 0 until one has
 extern int16_t AutoCalc;     // "Auto Recalc"
 extern char buf[256];        // the one text buffer between fields, settings and values
+extern char statusresult[128];  // the status line's first part: the last solve's answer, or why none
+extern char statusread[192];    // its second part: what the last field read left unread
 
 // Puts CalcState back to its start: everything zero.
 void resetstate(void);
@@ -51,6 +54,17 @@ void presentin(HWND hDlg);
 void paymentin(HWND hDlg);
 void futurein(HWND hDlg);
 
-// Solves for the value chosen in "Solve For" and writes its field; nothing
-// when no choice is checked.
+// Solves for the value chosen in "Solve For", writes its field and tells
+// the answer, or why there is none, on the status line; nothing when no
+// choice is checked.
 void docalc(HWND hDlg);
+
+// The status line below the notes, one short line: what the last solve
+// gave (statusout) and then a note on the last field read (statusnote).
+// Each replaces its own part of the line; "" clears it.
+void statusout(HWND hDlg, const char *text);
+void statusnote(HWND hDlg, const char *text);
+// Notes that the term wanted, beyond what 16 bits hold, became `term`.
+void termnote(HWND hDlg, long wanted);
+// Notes that the control refused an edit that would not fit it.
+void refusednote(HWND hDlg, int id);

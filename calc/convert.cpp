@@ -118,13 +118,28 @@ static xreal signedword(const realtext *r) {
   return r->neg ? -x : x;
 }
 
-int32_t readint(const char *text) {
+// Reads Reading 1's text: white space, a sign, decimal digits; *end is
+// left just past the last digit, or at text when there is none.
+static int32_t readinttext(const char *text, const char **end) {
   const char *s = skipwhite(text);
   bool neg = *s == '-';
   if (*s == '+' || *s == '-') ++s;
+  const char *digits = s;
   uint32_t v = 0;
   for (; isdec(*s); ++s) v = v * 10 + (uint32_t)(*s - '0');  // wraps modulo 2^32
+  *end = s == digits ? text : s;
   return (int32_t)(neg ? 0u - v : v);
+}
+
+int32_t readint(const char *text) {
+  const char *end;
+  return readinttext(text, &end);
+}
+
+int readintlen(const char *text) {
+  const char *end;
+  readinttext(text, &end);
+  return (int)(end - text);
 }
 
 xreal readreal(const char *text) {
@@ -144,6 +159,12 @@ xreal readreal(const char *text) {
   double d = (double)x;
   if (d == 0) return 0.0L;  // a zero reached by underflow has no sign
   return d;
+}
+
+int readreallen(const char *text) {
+  realtext r;
+  readrealtext(text, &r);
+  return r.kind == REAL_NONE ? 0 : (int)(r.end - text);
 }
 
 bool scanreal(const char **text, xreal *value) {

@@ -12,6 +12,11 @@ int32_t readint(const char *text);
 // Reading 2, the Rate and amount fields: the decimal real, rounded to double;
 // beyond the double range the largest double, below it +0.
 xreal readreal(const char *text);
+// How much of a field's text the reader above takes: the length of the white
+// space, sign, digits (and for a real the point, exponent or word) it read,
+// or 0 when it read no number at all.
+int readintlen(const char *text);
+int readreallen(const char *text);
 // Scanning 3, "%i" of a memory slot: decimal, 0x hexadecimal or 0 octal.
 // Skips white space, advances *text past what it took; false when nothing was
 // assigned, *text then unmoved. More than 32 bits stop at the digit that

@@ -13,9 +13,12 @@ int16_t AutoMult;
 int16_t ID_Focus;
 int16_t AutoCalc;
 char buf[256];
+char statusresult[128];
+char statusread[192];
 
 void resetstate(void) {
   future = present = irate = payment = 0;
   term = AutoDiv = AutoMult = ID_Focus = AutoCalc = 0;
   std::memset(buf, 0, sizeof buf);
+  statusresult[0] = statusread[0] = '\0';
 }

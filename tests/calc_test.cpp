@@ -373,3 +373,143 @@ TEST_F(Calc, OneRecalculationReportsAnOverflowOnce) {
 }
 
 }  // namespace
+
+// --- The status line ----------------------------------------------------------
+
+class Status : public Calc {
+ protected:
+  std::string status() const { return text(140); }
+  void solve(int radio) {
+    dlg->click(radio);
+    dlg->click(117);  // "ReCalc"
+  }
+};
+
+TEST_F(Status, TellsEachAnswerAsItsFieldShowsIt) {
+  EXPECT_EQ(status(), "");
+  enter(107, "360");
+  enter(108, "0.5");
+  enter(109, "100000");
+  EXPECT_EQ(status(), "");
+  solve(105);
+  EXPECT_EQ(status(), "Payment: $-599.55");
+  solve(103);
+  EXPECT_EQ(status(), "Rate: 0.5000%");
+  solve(102);
+  EXPECT_EQ(status(), "Term: 360");
+  dlg->click(118);  // "Clear" clears the line too
+  EXPECT_EQ(status(), "");
+}
+
+TEST_F(Status, TellsWhatAFieldsTextWasReadAs) {
+  struct Row { const char *name; int id; const char *typed, *shown, *status; };
+  const Row rows[] = {
+      {"a thousands separator", 109, "1,234.56", "$1.00",
+       "Read 1 from \u201c1,234.56\u201d: the text after \u201c1\u201d is not part of a number"},
+      {"a text read whole clears the note", 109, "1234.56", "$1234.56", ""},
+      {"a dollar sign", 109, "$1,000", "$0.00", "Read 0 from \u201c$1,000\u201d: it does not start with a number"},
+      {"letters after the term", 107, "12abc", "12",
+       "Read 12 from \u201c12abc\u201d: the text after \u201c12\u201d is not part of a number"},
+      {"a second point", 108, "1.2.3", "1.2000%",
+       "Read 1.2 from \u201c1.2.3\u201d: the text after \u201c1.2\u201d is not part of a number"},
+      {"the rate's own percent sign is no loss", 108, "0.6000%", "0.6000%", ""},
+      {"nor white space around the number", 110, " -250 ", "$-250.00", ""},
+      {"an empty field", 111, "", "$0.00", ""},
+      {"a term beyond 16 bits", 107, "70000", "4464", "Term 70000 is beyond 32767 periods; the term is 4464"},
+      {"a term that wraps below 0", 107, "40000", "0", "Term 40000 is beyond 32767 periods; the term is 0"},
+      {"a negative term", 107, "-12", "0", "A term is not negative; the term is 0"},
+      {"a long text is quoted in part", 111, "7 and then a great deal more text", "$7.00",
+       "Read 7 from \u201c7 and then a great deal \u2026\u201d: the text after \u201c7\u201d is not part of a "
+       "number"},
+      {"a long number is quoted in part", 109, "1234567890123456789012345678x", "$1234567890123456710000000000.00",
+       "Read \u201c123456789012345678901234\u2026\u201d: the text after it is not part of a number"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    enter(r.id, r.typed);
+    EXPECT_EQ(text(r.id), r.shown);
+    EXPECT_EQ(status(), r.status);
+  }
+}
+
+TEST_F(Status, KeepsTheNoteOfAReadingBesideTheAnswer) {
+  enter(107, "360");
+  enter(108, "0.5");
+  enter(109, "1,234.56");
+  solve(105);
+  EXPECT_EQ(status(), "Payment: $-0.01  Read 1 from \u201c1,234.56\u201d: the text after \u201c1\u201d is not part of a number");
+}
+
+TEST_F(Status, TellsWhyASolveHasNoAnswer) {
+  struct Row {
+    const char *name;
+    const char *term, *rate, *present, *payment, *future;
+    int solve;
+    const char *status;
+  };
+  const Row rows[] = {
+      {"a rate beyond the scan", "1", "0", "100", "0", "-20000", 103,
+       "Rate: no answer: no rate from 0 to 10010% per period balances the amounts"},
+      {"a rate that never changes the balance's sign", "12", "0", "1000", "0", "1000", 103,
+       "Rate: no answer: no rate from 0 to 10010% per period balances the amounts"},
+      {"a rate of 0 is an answer", "12", "0", "1200", "-100", "0", 103, "Rate: 0.0000%"},
+      {"a rate needs a term", "0", "0", "1000", "-100", "0", 103,
+       "Rate: no answer: the term is 0; it must be 1 or more periods"},
+      {"a payment needs a term", "0", "0.5", "100000", "0", "0", 105,
+       "Payment: no answer: the term is 0; it must be 1 or more periods"},
+      {"a present value needs a term", "0", "0.5", "0", "-100", "0", 104,
+       "Present Value: no answer: the term is 0; it must be 1 or more periods"},
+      {"a payment of 0 is an answer", "12", "0.5", "0", "0", "0", 105, "Payment: $0.00"},
+      {"a term the payment never reaches", "", "1", "100000", "-500", "0", 102,
+       "Term: no answer: no term up to 10000 periods balances the amounts"},
+      {"a term beyond 16 bits", "", "0", "1000000", "-10", "0", 102,
+       "Term: no answer: the answer is beyond 32767 periods; the term is -31072"},
+      {"a term without interest needs a payment", "", "0", "1200", "-0.004", "0", 102,
+       "Term: no answer: with no interest the payment must be a cent or more"},
+      {"a term without interest the wrong way", "", "0", "1000", "300", "0", 102,
+       "Term: no answer: the payments take the balance away from the future value"},
+      {"an overflow", "100", "1e400", "1", "0", "0", 106,
+       "Future Value: no answer: the result is beyond the range of numbers (an overflow)"},
+      {"a value that is not a number", "12", "0.5", "+NAN", "0", "0", 106,
+       "Future Value: no answer: a value is not a number"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    enter(107, r.term);
+    enter(108, r.rate);
+    enter(109, r.present);
+    enter(110, r.payment);
+    enter(111, r.future);
+    solve(r.solve);
+    EXPECT_EQ(status(), r.status);
+  }
+}
+
+TEST_F(Status, ATermBeyond16BitsFromTheTimes12Option) {
+  dlg->click(112);  // "* 12" on every term
+  enter(107, "32767");
+  EXPECT_EQ(text(107), "-12");
+  EXPECT_EQ(status(), "Term 393204 is beyond 32767 periods; the term is -12");
+  enter(108, "0.5");
+  enter(109, "100000");
+  solve(105);
+  // The payment's figure stays what it always was; the line says what is wrong with it.
+  // The note on the term went when the next field was read.
+  EXPECT_EQ(status(), "Payment: $8106.64, but the term is -12; it must be 1 or more periods");
+  // The "* 12" button wraps alike.
+  dlg->click(112);
+  enter(107, "3000");
+  dlg->click(107);
+  dlg->click(114);
+  EXPECT_EQ(text(107), "-29536");
+  EXPECT_EQ(status(), "Payment: $8106.64, but the term is -12; it must be 1 or more periods  Term 36000 is beyond 32767 "
+                      "periods; the term is -29536");
+}
+
+TEST_F(Status, TellsAnEditTheFieldRefused) {
+  for (int id : {109, 123}) {
+    SendMessage(h(), WM_COMMAND, static_cast<WPARAM>(id), MAKELONG(GetDlgItem(h(), id), EN_MAXTEXT));
+    EXPECT_EQ(status(), std::string(id == 109 ? "Present Value" : "Notes") +
+                            ": refused: the text would not fit in the field");
+  }
+}

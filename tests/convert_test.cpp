@@ -208,6 +208,46 @@ TEST(ReadReal, TheHeldAmount) {
   for (const Row &r : rows) EXPECT_TRUE(same(held(r.text, 2), r.value)) << r.name << ": got " << show(held(r.text, 2));
 }
 
+// --- How much of a field's text the readers take -------------------------------
+
+struct LenRow {
+  const char *name;
+  const char *text;
+  int intlen, reallen;
+};
+
+// The length read is exactly the text that decided the value: the readers
+// above give the same value for the text cut there.
+TEST(ReadLen, TheTextTheReadersTake) {
+  const LenRow rows[] = {
+      {"a whole number", "360", 3, 3},
+      {"white space and a sign count", "  -12", 5, 5},
+      {"trailing white space is left", "360 ", 3, 3},
+      {"a thousands separator stops both", "1,234.56", 1, 1},
+      {"the point stops the term", "1234.56", 4, 7},
+      {"a dollar sign is no number", "$1,000", 0, 0},
+      {"letters after digits", "12abc", 2, 2},
+      {"a second point", "1.2.3", 1, 3},
+      {"an exponent", "1e400", 1, 5},
+      {"an exponent without digits still goes", "5e", 1, 2},
+      {"a percent sign", "0.5000%", 1, 6},
+      {"a sign alone", "-", 0, 0},
+      {"a point alone", ".", 0, 0},
+      {"empty text", "", 0, 0},
+      {"only white space", "   ", 0, 0},
+      {"the words in capitals", "+INFINITY", 0, 4},
+      {"the words only after a sign", "INF", 0, 0},
+  };
+  for (const LenRow &r : rows) {
+    EXPECT_EQ(readintlen(r.text), r.intlen) << r.name;
+    EXPECT_EQ(readreallen(r.text), r.reallen) << r.name;
+    std::string intpart(r.text, static_cast<std::size_t>(r.intlen));
+    std::string realpart(r.text, static_cast<std::size_t>(r.reallen));
+    EXPECT_EQ(readint(intpart.c_str()), readint(r.text)) << r.name;
+    EXPECT_EQ(readreal(realpart.c_str()), readreal(r.text)) << r.name;  // "-" alone reads -0
+  }
+}
+
 // --- Scanning a slot's real ("%Lf") --------------------------------------------
 
 struct ScanRealRow {

@@ -39,8 +39,16 @@ TEST(ResourceScript, DialogTemplateAsTheProgramHasIt) {
   for (const auto &c : d->controls) ids.push_back(c.id);
   const std::vector<int> order = {-1,  102, 103, 104, 105, 106, -1,  -1,  -1,  -1,  -1,  112, 113,
                                   125, -1,  123, 119, 120, 121, 129, 124, 130, 126, 131, 127, 132,
-                                  128, 133, 114, 118, 115, 117, 116, 122, 107, 108, 109, 110, 111};
+                                  128, 133, 114, 118, 115, 117, 116, 122, 107, 108, 109, 110, 111, 140};
   EXPECT_EQ(ids, order);
+  // The status line fills the band below the notes, inside the dialog.
+  const win::rc::Control *status = d->control(140), *notes = d->control(123);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->cls, "StatusLine");
+  EXPECT_EQ(win::rc::kind(*status), win::rc::Kind::Static);
+  EXPECT_GE(status->y, notes->y + notes->cy);
+  EXPECT_LE(status->y + status->cy, d->cy);
+  EXPECT_LE(status->x + status->cx, d->cx);
 }
 
 TEST(ResourceScript, OnlyTheFiveValueFieldsAreTabStops) {

@@ -43,12 +43,14 @@ void setschedulewindow(SCHEDPROC open, SCHEDPROC follow) {
 // A value field's notifications: on leaving it after an edit, read the
 // text, apply the option, rewrite it and recalculate; on entering it,
 // remember it and select its text so typing replaces it.
-static void fieldnotify(HWND hDlg, int id, WORD code, void (*in)(HWND), void (*adjust)(void),
+static void fieldnotify(HWND hDlg, int id, WORD code, void (*in)(HWND), void (*adjust)(HWND),
                         void (*out)(HWND)) {
-  if (code == EN_KILLFOCUS) {
+  if (code == EN_MAXTEXT) {
+    refusednote(hDlg, id);
+  } else if (code == EN_KILLFOCUS) {
     if (!SendDlgItemMessage(hDlg, id, EM_GETMODIFY, 0, 0L)) return;
     in(hDlg);
-    if (adjust) adjust();
+    if (adjust) adjust(hDlg);
     out(hDlg);
     if (AutoCalc) docalc(hDlg);
   } else if (code == EN_SETFOCUS) {
@@ -57,11 +59,14 @@ static void fieldnotify(HWND hDlg, int id, WORD code, void (*in)(HWND), void (*a
   }
 }
 
-static void termoption(void) {
-  if (AutoMult) term = (int16_t)(term * 12);
+static void termoption(HWND hDlg) {
+  if (!AutoMult) return;
+  long wanted = term * 12L;
+  term = (int16_t)wanted;
+  termnote(hDlg, wanted);
 }
 
-static void rateoption(void) {
+static void rateoption(HWND) {
   if (AutoDiv) irate = irate / 12;
 }
 
@@ -76,10 +81,13 @@ static void toggle(HWND hDlg, int16_t *flag, int id, const char *key) {
 // are not rounded, and the term's arithmetic is 16-bit.
 static void scale(HWND hDlg, bool multiply) {
   switch (ID_Focus) {
-    case ID_TERM:
-      term = multiply ? (int16_t)(term * 12) : (int16_t)(term / 12);
+    case ID_TERM: {
+      long wanted = multiply ? term * 12L : term / 12;
+      term = (int16_t)wanted;
+      termnote(hDlg, wanted);
       termout(hDlg);
       break;
+    }
     case ID_RATE:
       irate = multiply ? irate * 12 : irate / 12;
       rateout(hDlg);
@@ -127,6 +135,8 @@ static void clearall(HWND hDlg) {
   presentout(hDlg);
   paymentout(hDlg);
   futureout(hDlg);
+  statusout(hDlg, "");
+  statusnote(hDlg, "");
   SetFocus(GetDlgItem(hDlg, ID_TERM));
 }
 
@@ -156,6 +166,9 @@ static void controlcommand(HWND hDlg, int id, WORD code) {
       return;
     case ID_FUTURE:
       fieldnotify(hDlg, id, code, futurein, nullptr, futureout);
+      return;
+    case ID_NOTES:
+      if (code == EN_MAXTEXT) refusednote(hDlg, id);
       return;
     case ID_MULT_OPT:
       toggle(hDlg, &AutoMult, id, "automult");

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -29,6 +30,7 @@
 #include "qtwin.h"
 #include "schedwin.h"
 #include "tvm.h"
+#include "widgets.h"
 #include "wndclass.h"
 
 namespace {
@@ -130,6 +132,22 @@ void type(const Action &a) {
   for (char c : a.arg) QTest::keyClick(keyboard(), c);
 }
 
+// Puts the text on the clipboard and pastes it with Ctrl+V where the keys go.
+void paste(const QString &text) {
+  QApplication::clipboard()->setText(text);
+  QTest::keyClick(keyboard(), Qt::Key_V, Qt::ControlModifier);
+}
+
+// "pastemany N TEXT": TEXT N times over, pasted at once.
+void paste_many(const Action &a) {
+  std::size_t sp = a.arg.find(' ');
+  Action count = a;
+  count.arg = a.arg.substr(0, sp);
+  int n = number(count);
+  if (n < 1 || sp == std::string::npos) fail(a, "'pastemany' takes a count and a text");
+  paste(QString::fromStdString(a.arg.substr(sp + 1)).repeated(n));
+}
+
 void key(const Action &a) {
   static const std::map<std::string, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
       {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
@@ -209,6 +227,18 @@ void show() {
   say("focus " + std::to_string(GetDlgCtrlID(GetFocus())));
 }
 
+// The status line below the notes, as a screen reader hears it.
+void show_status() {
+  win::qt::QtDialog *d = dialog();
+  int i = d->index_of_id(140);
+  if (i < 0) {
+    say("status none");
+    return;
+  }
+  auto *line = qobject_cast<QLabel *>(d->widget(i));
+  say("status " + (line ? oneline(line->text().toStdString()) : std::string()));
+}
+
 // The schedule window's CSV export, line by line, or that it is closed.
 void show_schedule() {
   QWidget *w = schedwin::window();
@@ -253,7 +283,10 @@ void shown(const Action &a) {
   int from = e->cursorPositionAt(QPoint(r.left() + 1, y));
   int to = e->cursorPositionAt(QPoint(r.right() - 1, y));
   QString t = e->text();
-  say("shown " + a.arg + " " + t.mid(from, to - from).toStdString() + "|" + e->toolTip().toStdString());
+  // A text the field cuts shows with an ellipsis while it has no focus.
+  auto *f = qobject_cast<win::qt::FieldEdit *>(e);
+  QString visible = f && !f->elided().isEmpty() ? f->elided() : t.mid(from, to - from);
+  say("shown " + a.arg + " " + visible.toStdString() + "|" + e->toolTip().toStdString());
 }
 
 // The control's place in its window, in pixels, for driving the real
@@ -284,7 +317,10 @@ bool step() {
     else if (a.verb == "close") dialog()->window()->close();
     else if (a.verb == "show" && a.arg.empty()) show();
     else if (a.verb == "show" && a.arg == "schedule") show_schedule();
-    else if (a.verb == "show") fail(a, "'show' takes nothing or 'schedule'");
+    else if (a.verb == "show" && a.arg == "status") show_status();
+    else if (a.verb == "show") fail(a, "'show' takes nothing, 'schedule' or 'status'");
+    else if (a.verb == "paste") paste(QString::fromStdString(a.arg));
+    else if (a.verb == "pastemany") paste_many(a);
     else if (a.verb == "showmenu") show_menu();
     else if (a.verb == "shown") shown(a);
     else if (a.verb == "where") where(a);
@@ -305,9 +341,9 @@ void read_script(std::istream &in) {
     if (start == std::string::npos || line[start] == '#') continue;
     std::size_t sp = line.find(' ', start);
     Action a{n, line.substr(start, sp == std::string::npos ? std::string::npos : sp - start), ""};
-    // "type" takes the rest of the line as it stands; others drop blanks.
+    // "type" and "paste" take the rest of the line as it stands; others drop blanks.
     if (sp != std::string::npos) a.arg = line.substr(sp + 1);
-    if (a.verb != "type") {
+    if (a.verb != "type" && a.verb != "paste") {
       std::size_t b = a.arg.find_first_not_of(" \t"), e = a.arg.find_last_not_of(" \t");
       a.arg = b == std::string::npos ? "" : a.arg.substr(b, e - b + 1);
     }

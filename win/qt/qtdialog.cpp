@@ -305,6 +305,8 @@ void QtDialog::set_text(int index, const std::string &text) {
     e->set_program_text(qs(text));
   else if (auto *b = qobject_cast<QAbstractButton *>(w))
     b->setText(qs(text));
+  else if (auto *l = qobject_cast<StatusLine *>(w))
+    l->set_status(qs(text));
   else if (auto *l = qobject_cast<QLabel *>(w))
     l->setText(qs(text));
   else if (auto *g = qobject_cast<QGroupBox *>(w))

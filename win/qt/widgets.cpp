@@ -13,6 +13,7 @@
 #include <QValidator>
 
 #include "pressable.h"
+#include "qtdialog.h"
 #include "qtwin.h"
 #include "windows.h"
 
@@ -38,10 +39,69 @@ class FitValidator : public QValidator {
   FieldEdit *edit_;
 };
 
+// The status line to a screen reader: a status bar whose name and text
+// are what it shows.
+class StatusAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit StatusAccessible(StatusLine *w) : QAccessibleWidget(w, QAccessible::StatusBar) {}
+
+  void *interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return shown();
+    return QAccessibleWidget::text(t);
+  }
+
+  // Read-only text: no caret, no selection.
+  void selection(int, int *start, int *end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    QString t = shown();
+    if (end < 0 || end > t.size()) end = static_cast<int>(t.size());
+    return start < 0 || start >= end ? QString() : t.mid(start, end - start);
+  }
+  int characterCount() const override { return static_cast<int>(shown().size()); }
+  QRect characterRect(int) const override { return QRect(); }
+  int offsetAtPoint(const QPoint &) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int *start, int *end) const override {
+    *start = offset;
+    *end = offset;
+    return QString();
+  }
+
+ private:
+  QString shown() const { return static_cast<QLabel *>(widget())->text(); }
+};
+
 QAccessibleInterface *accessible(const QString &cls, QObject *o) {
   if (cls == QLatin1String("win::qt::PushButton"))
     return new PressableAccessible<QPushButton>(static_cast<QPushButton *>(o), QAccessible::Button);
+  if (cls == QLatin1String("win::qt::StatusLine")) return new StatusAccessible(static_cast<StatusLine *>(o));
   return nullptr;
+}
+
+void install_accessible() {
+  static bool factory = false;
+  if (!factory) {
+    QAccessible::installFactory(accessible);
+    factory = true;
+  }
+}
+
+// A field refused an edit: a beep, and the dialog procedure hears of it
+// as a classic edit field reports it.
+void refused(QWidget *w) {
+  beep();
+  if (QtDialog *d = QtDialog::of(w))
+    if (int i = d->index_of_widget(w); i >= 0) d->notify(i, EN_MAXTEXT);
 }
 
 }  // namespace
@@ -49,11 +109,7 @@ QAccessibleInterface *accessible(const QString &cls, QObject *o) {
 QWidget *make_button(QWidget *parent, const char *text, uint32_t style) {
   QString t = QString::fromUtf8(text);
   if ((style & 0x0F) == BS_GROUPBOX) return new QGroupBox(t, parent);
-  static bool factory = false;
-  if (!factory) {
-    QAccessible::installFactory(accessible);
-    factory = true;
-  }
+  install_accessible();
   auto *b = new PushButton(t, parent);
   b->setAutoDefault(false);
   return b;
@@ -86,6 +142,30 @@ QWidget *make_edit(QWidget *parent, const char *text, uint32_t style) {
   return e;
 }
 
+QWidget *make_status(QWidget *parent, const char *text, uint32_t style) {
+  install_accessible();
+  return new StatusLine(parent, QString::fromUtf8(text), alignment(style));
+}
+
+StatusLine::StatusLine(QWidget *parent, const QString &text, Qt::Alignment align) : QLabel(text, parent) {
+  setAlignment(align | Qt::AlignTop);
+  setWordWrap(true);
+  setTextFormat(Qt::PlainText);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void StatusLine::set_status(const QString &text) {
+  QString before = this->text();
+  if (text == before) return;
+  setText(text);
+  // Announced as the AT-SPI bridge passes them on: the new name, and the
+  // old text replaced by the new one (the new text travels with it).
+  QAccessibleEvent named(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&named);
+  QAccessibleTextUpdateEvent changed(this, 0, before, text);
+  QAccessible::updateAccessibility(&changed);
+}
+
 StaticText::StaticText(QWidget *parent, const QString &text, Qt::Alignment align) : QLabel(text, parent) {
   setAlignment(align | Qt::AlignTop);
   setWordWrap(true);
@@ -107,20 +187,43 @@ FieldEdit::FieldEdit(QWidget *parent, bool scrolls) : QLineEdit(parent) {
     if (!setting_) setModified(true);
   });
   connect(this, &QLineEdit::inputRejected, this, [this] {
-    if (!setting_) beep();
+    if (!setting_) refused(this);
   });
   if (!scrolls) setValidator(new FitValidator(this));
 }
 
 qreal FieldEdit::width_of(const QString &text) const { return QFontMetricsF(font()).horizontalAdvance(text); }
 
-bool FieldEdit::shows_whole(const QString &text) const {
+QRect FieldEdit::text_rect() const {
   QStyleOptionFrame opt;
   initStyleOption(&opt);
+  // QLineEdit keeps 2 pixels clear at each side.
   QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
-  // QLineEdit keeps 2 pixels clear at each side and one for the cursor;
-  // within that, the text shows centred and unscrolled.
-  return width_of(text) + 1 <= r.width() - 4;
+  return r.adjusted(2, 0, -2, 0);
+}
+
+bool FieldEdit::shows_whole(const QString &text) const {
+  // One pixel more for the cursor; within that, the text shows centred
+  // and unscrolled.
+  return width_of(text) + 1 <= text_rect().width();
+}
+
+QString FieldEdit::elided() const {
+  if (hasFocus() || shows_whole(text())) return QString();
+  return fontMetrics().elidedText(text(), Qt::ElideRight, text_rect().width());
+}
+
+void FieldEdit::paintEvent(QPaintEvent *e) {
+  QString shown = elided();
+  if (shown.isEmpty()) return QLineEdit::paintEvent(e);
+  // The frame as QLineEdit draws it, then the text's beginning and the
+  // ellipsis, so a cut amount never reads as a whole one.
+  QPainter p(this);
+  QStyleOptionFrame opt;
+  initStyleOption(&opt);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &opt, &p, this);
+  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  p.drawText(text_rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 bool FieldEdit::takes(const QString &text) const { return shows_whole(text) || width_of(text) <= width_of(last_); }
@@ -260,7 +363,7 @@ void NotesEdit::guarded(F edit) {
   c.setPosition(position, QTextCursor::KeepAnchor);
   setTextCursor(c);
   document()->setModified(was_modified);
-  beep();
+  refused(this);
 }
 
 void NotesEdit::keyPressEvent(QKeyEvent *e) {

@@ -15,6 +15,7 @@ namespace win::qt {
 QWidget *make_button(QWidget *parent, const char *text, uint32_t style);
 QWidget *make_static(QWidget *parent, const char *text, uint32_t style);
 QWidget *make_edit(QWidget *parent, const char *text, uint32_t style);
+QWidget *make_status(QWidget *parent, const char *text, uint32_t style);
 
 // A push button whose focus is marked however it came, as in a classic
 // dialog; the desktop style would mark it only after Tab.
@@ -38,10 +39,22 @@ class StaticText : public QLabel {
   void paintEvent(QPaintEvent *) override;
 };
 
+// The status line ("StatusLine"): a static text without mnemonics that
+// wraps onto a second line. A screen reader knows it as a status bar and
+// hears each new text without the focus moving: set_status announces it
+// as the line's new name and as its text replaced.
+class StatusLine : public QLabel {
+  Q_OBJECT
+ public:
+  StatusLine(QWidget *parent, const QString &text, Qt::Alignment align);
+  void set_status(const QString &text);
+};
+
 // A single-line field. Without auto-scrolling it refuses any edit that
 // would make its text wider than it shows, with a beep. A text the program
 // sets shows from its beginning, so a sign is never scrolled away, and a
-// text wider than the field is its tooltip. The selection made when the
+// text wider than the field is its tooltip; without the focus such a text
+// shows an ellipsis where the field cuts it. The selection made when the
 // focus arrives survives the click that brought it; a double-click selects
 // the whole text.
 class FieldEdit : public QLineEdit {
@@ -56,8 +69,13 @@ class FieldEdit : public QLineEdit {
   bool shows_whole(const QString &text) const;
   // The program's text: shown from its start, never a refusal.
   void set_program_text(const QString &text);
+  // What the field shows of a text too wide for it while it has no focus:
+  // its beginning and an ellipsis; empty when the field shows the text
+  // itself.
+  QString elided() const;
 
  protected:
+  void paintEvent(QPaintEvent *e) override;
   void focusInEvent(QFocusEvent *e) override;
   void focusOutEvent(QFocusEvent *e) override;
   void mousePressEvent(QMouseEvent *e) override;
@@ -67,6 +85,8 @@ class FieldEdit : public QLineEdit {
 
  private:
   qreal width_of(const QString &text) const;
+  // The contents rectangle the text shows in.
+  QRect text_rect() const;
 
   QString last_;                // the text before the edit under way
   bool setting_ = false;        // the program is setting the text

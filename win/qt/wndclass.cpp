@@ -34,6 +34,7 @@ std::vector<WndClass> &classes() {
       {"BUTTON", make_button, 0},
       {"STATIC", make_static, 0},
       {"EDIT", make_edit, 0},
+      {"StatusLine", make_status, 0},
   };
   return t;
 }

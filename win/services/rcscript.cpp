@@ -382,7 +382,7 @@ const Script &resources() { return handed(); }
 
 Kind kind(const Control &c) {
   uint32_t type = c.style & 0x0F;
-  if (iequal(c.cls, "STATIC")) return Kind::Static;
+  if (iequal(c.cls, "STATIC") || iequal(c.cls, "StatusLine")) return Kind::Static;
   if (iequal(c.cls, "EDIT")) return Kind::Edit;
   if (iequal(c.cls, "BorRadio")) return Kind::Radio;
   if (iequal(c.cls, "BorCheck")) return Kind::Check;

@@ -38,6 +38,7 @@ typedef BOOL (*DLGPROC)(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 #define EN_SETFOCUS   0x0100
 #define EN_KILLFOCUS  0x0200
 #define EN_CHANGE     0x0300
+#define EN_MAXTEXT    0x0501  // an edit refused: the text would not fit the field
 
 // Edit field messages.
 #define EM_SETSEL     0x0401
