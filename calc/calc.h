@@ -31,6 +31,7 @@ extern int16_t AutoDiv;      // "/ 12": an entered rate is divided by 12
 extern int16_t AutoMult;     // "* 12": an entered term is multiplied by 12
 extern int16_t ID_Focus;     // the value field that last had the focus, 0 until one has
 extern int16_t AutoCalc;     // "Auto Recalc"
+extern int16_t PayBegin;     // "Payments at Start of Period": the solves pay in advance
 extern char buf[256];        // the one text buffer between fields, settings and values
 
 // Puts CalcState back to its start: everything zero.
@@ -52,5 +53,6 @@ void paymentin(HWND hDlg);
 void futurein(HWND hDlg);
 
 // Solves for the value chosen in "Solve For" and writes its field; nothing
-// when no choice is checked.
+// when no choice is checked. With PayBegin the payments fall at the start
+// of each period.
 void docalc(HWND hDlg);
