@@ -234,23 +234,24 @@ void docalc(HWND hDlg) {
   tvm_arm_report();
   int id = 0;
   if (IsDlgButtonChecked(hDlg, ID_SOLVE_TERM)) {
-    term = LTERM(irate / 100, present, payment, future, 10000);
+    term = PayBegin ? LTERMDUE(irate / 100, present, payment, future, 10000)
+                    : LTERM(irate / 100, present, payment, future, 10000);
     termout(hDlg);
     id = ID_TERM;
   } else if (IsDlgButtonChecked(hDlg, ID_SOLVE_RATE)) {
-    irate = IRATE(present, payment, term, future) * 100;
+    irate = (PayBegin ? IRATEDUE(present, payment, term, future) : IRATE(present, payment, term, future)) * 100;
     rateout(hDlg);
     id = ID_RATE;
   } else if (IsDlgButtonChecked(hDlg, ID_SOLVE_PRESENT)) {
-    present = PVAL(irate / 100, payment, term, future);
+    present = PayBegin ? PVALDUE(irate / 100, payment, term, future) : PVAL(irate / 100, payment, term, future);
     presentout(hDlg);
     id = ID_PRESENT;
   } else if (IsDlgButtonChecked(hDlg, ID_SOLVE_PAYMENT)) {
-    payment = LPMT(irate / 100, present, term, future);
+    payment = PayBegin ? LPMTDUE(irate / 100, present, term, future) : LPMT(irate / 100, present, term, future);
     paymentout(hDlg);
     id = ID_PAYMENT;
   } else if (IsDlgButtonChecked(hDlg, ID_SOLVE_FUTURE)) {
-    future = FVAL(irate / 100, present, payment, term);
+    future = PayBegin ? FVALDUE(irate / 100, present, payment, term) : FVAL(irate / 100, present, payment, term);
     futureout(hDlg);
     id = ID_FUTURE;
   }

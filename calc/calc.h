@@ -32,6 +32,7 @@ extern int16_t AutoDiv;      // "/ 12": an entered rate is divided by 12
 extern int16_t AutoMult;     // "* 12": an entered term is multiplied by 12
 extern int16_t ID_Focus;     // the value field that last had the focus, 0 until one has
 extern int16_t AutoCalc;     // "Auto Recalc"
+extern int16_t PayBegin;     // "Payments at Start of Period": the solves pay in advance
 extern char buf[256];        // the one text buffer between fields, settings and values
 extern char statusresult[128];  // the status line's first part: the last solve's answer, or why none
 extern char statusread[192];    // its second part: what the last field read left unread
@@ -56,7 +57,8 @@ void futurein(HWND hDlg);
 
 // Solves for the value chosen in "Solve For", writes its field and tells
 // the answer, or why there is none, on the status line; nothing when no
-// choice is checked.
+// choice is checked. With PayBegin the payments fall at the start of each
+// period.
 void docalc(HWND hDlg);
 
 // The status line below the notes, one short line: what the last solve

@@ -12,13 +12,14 @@ int16_t AutoDiv;
 int16_t AutoMult;
 int16_t ID_Focus;
 int16_t AutoCalc;
+int16_t PayBegin;
 char buf[256];
 char statusresult[128];
 char statusread[192];
 
 void resetstate(void) {
   future = present = irate = payment = 0;
-  term = AutoDiv = AutoMult = ID_Focus = AutoCalc = 0;
+  term = AutoDiv = AutoMult = ID_Focus = AutoCalc = PayBegin = 0;
   std::memset(buf, 0, sizeof buf);
   statusresult[0] = statusread[0] = '\0';
 }

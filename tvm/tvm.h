@@ -53,3 +53,15 @@ void tvm_set_report(tvm_report_fn fn);
 // Allows one more report (the program starts armed); a recalculation arms
 // it once per run, so one solve that overflows a thousand times shows one.
 void tvm_arm_report(void);
+
+// --- Payments at the start of each period ------------------------------------
+
+// The same five solves with every payment made at the start of its period:
+//     fv + pv*(1 + rate)^n + pmt*(1 + rate)*((1 + rate)^n - 1)/rate = 0,
+// and fv + pv + n*pmt = 0 at a zero rate. Each takes and gives what its
+// end-of-period namesake does, rounded alike, and answers 0 where it does.
+xreal FVALDUE(xreal rate, xreal pv, xreal pmt, int16_t n);
+xreal PVALDUE(xreal rate, xreal pmt, int16_t n, xreal fv);
+xreal LPMTDUE(xreal rate, xreal pv, int16_t n, xreal fv);
+xreal IRATEDUE(xreal pv, xreal pmt, int16_t n, xreal fv);
+int16_t LTERMDUE(xreal rate, xreal pv, xreal pmt, xreal fv, int16_t nmax);

@@ -1,0 +1,45 @@
+// Payments at the start of each period. Such a problem is an end-of-period
+// one in disguise: the first payment is made at once, so it joins the
+// present value, and the end-of-period form would make one payment more, at
+// the close of the last period, so that one comes off the future value:
+//     fv + pv*f + pmt*(1 + rate)*(f - 1)/rate
+//       = (fv - pmt) + (pv + pmt)*f + pmt*(f - 1)/rate,   f = (1 + rate)^n.
+// Four of the solves hand that problem to their end-of-period routine and
+// so keep its rules (the term's part payment, the rate's scan and stopping
+// rule) and its arithmetic; the payment, on both sides of the equation,
+// has a form of its own.
+#include "tvm.h"
+
+// The payment solver's threshold, as the end-of-period one has it.
+static const xreal ZERO_RATE = (xreal)1e-6;
+
+xreal FVALDUE(xreal rate, xreal pv, xreal pmt, int16_t n) {
+  if (n <= 0 || rate < 0) return 0;
+  // The end-of-period balance runs one payment ahead of this one's.
+  return sigfig(FVAL(rate, pv + pmt, pmt, n) + pmt, 2);
+}
+
+xreal PVALDUE(xreal rate, xreal pmt, int16_t n, xreal fv) {
+  if (n < 1 || rate < 0) return 0;
+  return sigfig(PVAL(rate, pmt, n, fv - pmt) - pmt, 2);
+}
+
+xreal LPMTDUE(xreal rate, xreal pv, int16_t n, xreal fv) {
+  int16_t mag = (int16_t)(n < 0 ? -(int)n : (int)n);
+  if (mag < 1 || rate < 0) return 0;
+  xreal result;
+  if (absval(rate) < ZERO_RATE) {
+    result = -(fv + pv) / n;  // no interest: when a payment is made does not matter
+  } else {
+    // The end-of-period payment, unrounded, paid a period sooner.
+    xreal f = tvm_powl(1 + rate, n);
+    result = (-pv * f - fv) / ((f - 1) / rate) / (1 + rate);
+  }
+  return sigfig(result, 2);
+}
+
+xreal IRATEDUE(xreal pv, xreal pmt, int16_t n, xreal fv) { return IRATE(pv + pmt, pmt, n, fv - pmt); }
+
+int16_t LTERMDUE(xreal rate, xreal pv, xreal pmt, xreal fv, int16_t nmax) {
+  return LTERM(rate, pv + pmt, pmt, fv - pmt, nmax);
+}
