@@ -28,9 +28,11 @@ std::string hexbits(xreal x) {
   return t;
 }
 
-TEST(Pow10, NearestToEveryPowerOfTheRange) {
-  int wrong = 0;
-  for (int k = -4960; k <= 4940; ++k) {
+// Checks every power from `from` to `to` in that order (each test runs in a
+// process of its own, so the order is that of the table's first uses).
+void expect_nearest(int from, int to) {
+  int wrong = 0, step = from <= to ? 1 : -1;
+  for (int k = from; k != to + step; k += step) {
     char text[16];
     snprintf(text, sizeof text, "1e%d", k);
     xreal want = strtold(text, nullptr);
@@ -38,6 +40,15 @@ TEST(Pow10, NearestToEveryPowerOfTheRange) {
     if (!samebits(got, want) && ++wrong <= 10) ADD_FAILURE() << "10^" << k << ": got " << hexbits(got) << ", want " << hexbits(want);
   }
   EXPECT_EQ(wrong, 0);
+}
+
+TEST(Pow10, NearestToEveryPowerOfTheRange) { expect_nearest(-4960, 4940); }
+
+// The table's blocks are built as they are first used: taken from the top
+// down, each block is first asked for its last power, not its first.
+TEST(Pow10, NearestWhateverTheOrderOfFirstUse) {
+  for (int k : {300, -300, 1, -1, 4932, -4951}) expect_nearest(k, k);  // scattered first
+  expect_nearest(4940, -4960);
 }
 
 TEST(Pow10, TheEndsOfTheRange) {

@@ -3,12 +3,16 @@
 // Every power is the extended value nearest to 10^k, ties to even, over the
 // whole extended range: the 18th digit a field shows of a very large or very
 // small amount depends on it, so it must not depend on how the power was
-// put together. The powers are worked out once from exact integers (5^k for
+// put together. The powers are worked out from exact integers (5^k for
 // 10^k = 5^k * 2^k, and the quotient 2^j / 5^k for 10^-k) and kept in a
-// table, so a call is a look-up.
+// table, so a call is a look-up. The table is built in blocks of 64 powers,
+// each at its first use: a program that formats everyday amounts builds a
+// block or two, some microseconds, where the whole table takes milliseconds.
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "tvm.h"
 
@@ -27,7 +31,13 @@ struct bignum {
   int n;  // limbs in use; the top one is not 0
 };
 
-static xreal pow10tab[POW10_MAX - POW10_MIN + 1];
+#define POW10_COUNT (POW10_MAX - POW10_MIN + 1)
+#define BLOCK 64
+#define BLOCKS ((POW10_COUNT + BLOCK - 1) / BLOCK)
+
+static xreal pow10tab[POW10_COUNT];
+static std::atomic<bool> block_built[BLOCKS];
+static std::mutex build_lock;
 
 static void bigmul5(bignum *a) {
   uint64_t carry = 0;
@@ -37,6 +47,28 @@ static void bigmul5(bignum *a) {
     carry = (uint64_t)(t >> 64);
   }
   if (carry) a->limb[a->n++] = carry;
+}
+
+// a *= m.
+static void bigmulword(bignum *a, uint64_t m) {
+  uint64_t carry = 0;
+  for (int i = 0; i < a->n; ++i) {
+    unsigned __int128 t = (unsigned __int128)a->limb[i] * m + carry;
+    a->limb[i] = (uint64_t)t;
+    carry = (uint64_t)(t >> 64);
+  }
+  if (carry) a->limb[a->n++] = carry;
+}
+
+// a = 5^k, by the largest power of five a limb holds, 5^27, at a time.
+static void bigpow5(bignum *a, int k) {
+  static const uint64_t five27 = 7450580596923828125u;
+  a->limb[0] = 1;
+  a->n = 1;
+  for (; k >= 27; k -= 27) bigmulword(a, five27);
+  uint64_t m = 1;
+  for (; k > 0; --k) m *= 5;
+  if (m > 1) bigmulword(a, m);
 }
 
 static int bigbits(const bignum *a) { return (a->n - 1) * 64 + (64 - __builtin_clzll(a->limb[a->n - 1])); }
@@ -111,29 +143,30 @@ static void bigsub(uint64_t *a, const uint64_t *b, int n) {
   }
 }
 
-static bool buildpow10(void) {
-  static bignum p;                              // 5^k, with a spare 0 limb on top
-  static uint64_t t[BIG_LIMBS], rem[BIG_LIMBS];  // q * 5^k, and 2^j - q * 5^k
-
-  // 10^k = 5^k * 2^k for k >= 0.
-  p.limb[0] = 1;
-  p.n = 1;
-  for (int k = 0; k <= POW10_MAX; ++k) {
-    if (k > 0) bigmul5(&p);
+// 10^k = 5^k * 2^k for k from lo to hi, 0 <= lo <= hi.
+static void buildpositive(int lo, int hi) {
+  bignum p;  // 5^k
+  bigpow5(&p, lo);
+  for (int k = lo; k <= hi; ++k) {
+    if (k > lo) bigmul5(&p);
     int len = bigbits(&p);
     uint64_t m = bigword(&p, len - 64);
     bool r = bigbit(&p, len - 65);
     bool s = bigsticky(&p, len - 65);
     pow10tab[k - POW10_MIN] = roundext(m, r, s, (long)k + len - 64);
   }
+}
 
-  // 10^-k = 2^-k / 5^k. With 5^k of len bits (strictly between 2^(len-1)
-  // and 2^len), q = floor(2^(len+63) / 5^k) has exactly 64 bits. The top 64
-  // bits of 5^k give q or a little more; the exact remainder settles it and
-  // gives the next bit and whether anything is left below.
-  p.limb[0] = 1;
-  p.n = 1;
-  for (int k = 1; k <= -POW10_MIN; ++k) {
+// 10^-k = 2^-k / 5^k for k from lo to hi, 1 <= lo <= hi. With 5^k of len
+// bits (strictly between 2^(len-1) and 2^len), q = floor(2^(len+63) / 5^k)
+// has exactly 64 bits. The top 64 bits of 5^k give q or a little more; the
+// exact remainder settles it and gives the next bit and whether anything is
+// left below.
+static void buildnegative(int lo, int hi) {
+  bignum p;                               // 5^k, with a spare 0 limb on top
+  uint64_t t[BIG_LIMBS], rem[BIG_LIMBS];  // q * 5^k, and 2^j - q * 5^k
+  bigpow5(&p, lo - 1);
+  for (int k = lo; k <= hi; ++k) {
     bigmul5(&p);
     int len = bigbits(&p);
     int n = p.n + 1;
@@ -167,13 +200,23 @@ static bool buildpow10(void) {
     bool s = r ? cmp > 0 : left;
     pow10tab[-k - POW10_MIN] = roundext(q, r, s, -(long)k - len - 63);
   }
-  return true;
+}
+
+// The powers of block b, once; other threads wait for it.
+__attribute__((noinline)) static void buildblock(int b) {
+  std::lock_guard<std::mutex> hold(build_lock);
+  if (block_built[b].load(std::memory_order_relaxed)) return;
+  int lo = POW10_MIN + b * BLOCK, hi = lo + BLOCK - 1;
+  if (hi > POW10_MAX) hi = POW10_MAX;
+  if (lo < 0) buildnegative(hi < 0 ? -hi : 1, -lo);
+  if (hi >= 0) buildpositive(lo > 0 ? lo : 0, hi);
+  block_built[b].store(true, std::memory_order_release);
 }
 
 xreal tvm_pow10l(int k) {
-  static const bool built = buildpow10();  // once, on the first call
-  (void)built;
   if (k > POW10_MAX) return XREAL_INF;
   if (k < POW10_MIN) return 0.0L;
-  return pow10tab[k - POW10_MIN];
+  int i = k - POW10_MIN;
+  if (!block_built[i / BLOCK].load(std::memory_order_acquire)) buildblock(i / BLOCK);
+  return pow10tab[i];
 }

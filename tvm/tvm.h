@@ -43,7 +43,8 @@ long tvm_powl_fallbacks(void);
 // The largest whole number not above x.
 xreal tvm_floorl(xreal x);
 // 10^k, correctly rounded to extended (ties to even); exact up to 10^27,
-// +inf above 10^4932 and 0 from 10^-4951 down. The first call builds a table.
+// +inf above 10^4932 and 0 from 10^-4951 down. A look-up in a table whose
+// blocks are built at their first use.
 xreal tvm_pow10l(int k);
 
 // Where the power function's overflow report goes; a null fn restores the
