@@ -458,19 +458,32 @@ std::string crash_file(int last) {
 
 TEST_F(Profile, AKilledWriterLeavesOneOfTheFilesItWrote) {
   std::mt19937 rng(20240611);
-  int last = 0, rounds_with_progress = 0;
+  int last = 0;
   for (int round = 0; round < 40; ++round) {
+    // The writer says on a pipe each write it has made; it is killed once it
+    // has made a few, somewhere in one of the writes that follow.
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
     pid_t pid = fork();
     if (pid == 0) {
+      close(said[0]);
       for (int i = last + 1;; ++i) {
         std::string key = "k" + std::to_string(i % 4);
         if (!set(key.c_str(), crash_value(i).c_str())) _exit(1);
+        if (write(said[1], "w", 1) != 1) _exit(1);
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
+    close(said[1]);
+    int made = 0, want = 1 + static_cast<int>(rng() % 4);
+    char c;
+    while (made < want && read(said[0], &c, 1) == 1) ++made;
+    // Only spreads where in a write the kill lands; nothing below depends on it.
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 2000));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    close(said[0]);
+    ASSERT_EQ(made, want) << "the writer stopped on its own, round " << round;
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own";
 
     // Which write the file ends with, then that it is exactly that file.
@@ -480,10 +493,10 @@ TEST_F(Profile, AKilledWriterLeavesOneOfTheFilesItWrote) {
       now = std::max(now, std::stoi(v.substr(0, v.find(':'))));
     }
     ASSERT_EQ(bytes(), crash_file(now)) << "round " << round << ", after write " << now;
-    if (now > last) ++rounds_with_progress;
+    // Every write the writer reported is in the file.
+    ASSERT_GE(now, last + want) << "round " << round;
     last = now;
   }
-  EXPECT_GT(rounds_with_progress, 10);
 }
 
 // --- Several keys at once -------------------------------------------------
