@@ -81,6 +81,62 @@ TEST_F(Help, OpensBesideTheWindowAskingWhereTheScreenHasRoomAndFitsTheScreen) {
   }
 }
 
+// Where the help goes for a dialog's frame on a screen: beside, below or
+// above at its full size, else smaller, and over the dialog only where the
+// screen has no room for it anywhere.
+TEST(HelpPlace, BesideBelowOrSmallerAndOverTheDialogOnlyWithoutRoom) {
+  const QMargins frame(1, 21, 1, 4);
+  const QSize wanted(540, 600), least(300, 120);
+  struct Row {
+    const char *name;
+    QRect avail, dialog, expect;
+  };
+  const Row rows[] = {
+      {"room at the right: full size, level with the dialog's top as far as the screen allows",
+       QRect(0, 0, 1280, 1024), QRect(15, 91, 540, 260), QRect(555, 91, 542, 625)},
+      {"room only at the left", QRect(0, 0, 1280, 1024), QRect(700, 300, 540, 260), QRect(158, 300, 542, 625)},
+      {"800x600: below the dialog, as tall as the room there", QRect(0, 0, 800, 600), QRect(15, 91, 540, 260),
+       QRect(15, 351, 542, 249)},
+      {"1280x1024 at scale 2, in its own pixels: below, shorter still", QRect(0, 0, 640, 512),
+       QRect(15, 91, 540, 250), QRect(15, 341, 542, 171)},
+      {"room only above", QRect(0, 0, 800, 600), QRect(15, 400, 770, 200), QRect(15, 0, 542, 400)},
+      {"a panel at the top: the available area, not the screen", QRect(0, 30, 800, 570), QRect(15, 91, 540, 260),
+       QRect(15, 351, 542, 249)},
+      {"narrower than wanted at the right beats shorter below", QRect(0, 0, 1000, 700), QRect(0, 0, 600, 500),
+       QRect(600, 0, 400, 625)},
+      {"no room anywhere: the least size against the edge of the largest room", QRect(0, 0, 640, 512),
+       QRect(15, 91, 600, 400), QRect(15, 0, 302, 145)},
+      {"no dialog: at the screen's top right", QRect(0, 0, 800, 600), QRect(), QRect(258, 0, 542, 600)},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    QRect at = place_help(r.dialog, r.avail, frame, wanted, least);
+    EXPECT_EQ(at, r.expect) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    EXPECT_TRUE(r.avail.contains(at));
+  }
+}
+
+// F1 after the dialog was moved over the help: the help goes by the dialog
+// where it is now; while the dialog stays, a request leaves it in place.
+TEST_F(Help, ARequestPlacesItByTheDialogWhereTheDialogIsNow) {
+  QWidget dialog;
+  dialog.setGeometry(QRect(10, 10, 300, 200));
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  show_help(HELP_CONTEXT, 101, &dialog);
+  QWidget *w = help_window();
+  ASSERT_NE(w, nullptr);
+  QRect first = w->frameGeometry();
+  show_help(HELP_CONTENTS, 0, &dialog);
+  EXPECT_EQ(w->frameGeometry(), first);
+  dialog.move(first.topLeft());
+  QApplication::processEvents();
+  ASSERT_TRUE(dialog.frameGeometry().intersects(w->frameGeometry()));
+  show_help(HELP_CONTENTS, 0, &dialog);
+  EXPECT_FALSE(dialog.frameGeometry().intersects(w->frameGeometry()))
+      << "help at " << w->x() << "," << w->y() << ", dialog at " << dialog.x() << "," << dialog.y();
+}
+
 // Escape in the help window closes it.
 TEST_F(Help, EscapeClosesIt) {
   show_help(HELP_CONTEXT, 201);

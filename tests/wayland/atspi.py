@@ -1,6 +1,7 @@
 """mortgage.sh's hands on the dialog, through the accessibility bus: waits
 until "Payment" is chosen, presses "ReCalc", reads the Payment field, and
-presses "Mem 1". Every wait is bounded."""
+presses "Mem 1". With the arguments "term TEXT", waits until the Term field
+reads TEXT instead. Every wait is bounded."""
 import sys
 import time
 
@@ -51,6 +52,10 @@ def text(field):
 
 def main():
     dlg = wait("the dialog is not on the accessibility bus", dialog)
+    if sys.argv[1:2] == ["term"]:
+        term = wait("no field Term", lambda: find(dlg, "text", "Term"))
+        wait("Term shows %r, not %r" % (text(term), sys.argv[2]), lambda: text(term) == sys.argv[2])
+        return
     radio = wait("no radio button Payment", lambda: find(dlg, "radio button", "Payment"))
     wait("Payment was never chosen",
          lambda: radio.getState().contains(pyatspi.STATE_CHECKED))

@@ -4,7 +4,9 @@
 # chosen with Alt+f and the arrows, "ReCalc" and "Mem 1" pressed through the
 # accessibility bus (sway headless has no pointer), the solved payment read
 # from its field and the stored slot from the settings file, F3 to quit.
-#   mortgage.sh PROGRAM MODULE SCREENSHOT
+#   mortgage.sh PROGRAM MODULE SCREENSHOT [CHECK]
+# With CHECK, a script of this folder, session.sh runs it on the program in
+# the same compositor instead of the mortgage.
 # Skipped, saying why, only when the compositor cannot start; under CI that
 # fails. sway refuses to run as root, so as root the compositor and the
 # program run as nobody.
@@ -12,6 +14,7 @@ set -euo pipefail
 prog=${1:?usage: mortgage.sh PROGRAM MODULE SCREENSHOT}
 module=${2:?usage: mortgage.sh PROGRAM MODULE SCREENSHOT}
 shot=${3:?usage: mortgage.sh PROGRAM MODULE SCREENSHOT}
+check=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../skip.sh"
 
@@ -40,6 +43,7 @@ trap cleanup EXIT
 # them wherever the build folder is.
 mkdir -p "$work/bin" "$work/home" "$work/config" "$work/runtime"
 cp "$prog" "$module" "$here/session.sh" "$here/atspi.py" "$here/../x11/mortgage-check.sh" "$work/bin/"
+[ -n "$check" ] && cp "$here/$check" "$work/bin/"
 chmod 700 "$work/runtime"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -79,7 +83,7 @@ fi
 
 code=0
 "${as_user[@]}" "${env[@]}" WAYLAND_DISPLAY="$display" SWAYSOCK="$work/runtime/$socket" \
-  timeout 120 dbus-run-session -- bash "$work/bin/session.sh" "$work" || code=$?
+  timeout 120 dbus-run-session -- bash "$work/bin/session.sh" "$work" $check || code=$?
 [ -f "$work/home/screenshot.png" ] && cp "$work/home/screenshot.png" "$shot"
 if [ "$code" -ne 0 ]; then
   echo "--- the program's output" >&2

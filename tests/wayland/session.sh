@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # mortgage.sh's inside: runs as the compositor's user, on a session bus of
-# its own, in the work folder WORK that mortgage.sh prepared.
+# its own, in the work folder WORK that mortgage.sh prepared. Starts the
+# program and waits for its dialog and help; then runs CHECK, a script that
+# mortgage.sh copied beside this one, or else the mortgage.
+#   session.sh WORK [CHECK]
 set -euo pipefail
 work=$1
+check=${2:-}
 ini=$XDG_CONFIG_HOME/tallyvo.ini
 bin=$work/bin
 
@@ -36,6 +40,10 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 windows | grep -qx 'tallyvo|Corvanta' || { windows >&2; die "no window \"Corvanta\" of app id tallyvo showed"; }
+if [ -n "$check" ]; then
+  . "$bin/$check"
+  exit 0
+fi
 swaymsg '[title="^Corvanta$"] focus' >/dev/null
 
 # Qt drops the first key of every wtype call, so each starts with one that

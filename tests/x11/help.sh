@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The help window in a real X server with a window manager (openbox): it
-# opens beside the calculator where the screen has room, fits the screen
-# at any scale, closes with Escape, and comes up above the calculator
+# opens beside or below the calculator, clear of it, where the screen has
+# room (at 1280x1024, at 800x600 and at scale 2), fits the screen, closes
+# with Escape, and comes up above the calculator by where it stands now
 # whenever a help key shows a topic.
 #   help.sh PROGRAM
 set -euo pipefail
@@ -54,49 +55,79 @@ wait_help() {  # shown|hidden
   return 1
 }
 
-xs_begin
-xs_wm
-screen_w=1280 screen_h=1024
+overlap() {  # X Y W H X Y W H: whether the two rectangles share a pixel
+  [ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" -lt $(($6 + $8)) ] && [ "$6" -lt $(($2 + $4)) ]
+}
 
-for scale in 1 2; do
+# One screen size and scale, in an X server of its own: the help at start
+# by the dialog and clear of it; Escape, F1, and F1 after the dialog moved.
+check_at() {
+  local screen=$1 scale=$2 at="$1 at scale $2"
+  screen_w=${screen%x*} screen_h=${screen#*x}
+  XS_SCREEN=$screen xs_begin
+  xs_wm
   QT_SCALE_FACTOR=$scale xs_start "$prog"
   help=$(visible_help)
-  [ -n "$help" ] || { complain "scale $scale: no help window at start"; break; }
+  [ -n "$help" ] || { complain "$at: no help window at start"; return; }
   sleep 0.3  # the manager has framed both windows
   read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
   read -r hx hy hw hh <<<"$(frame_of "$help")"
-  echo "scale $scale: dialog $dx,$dy ${dw}x$dh; help $hx,$hy ${hw}x$hh"
-  if [ "$hx" -lt 0 ] || [ "$hy" -lt 0 ] || [ $((hx + hw)) -gt $screen_w ] || [ $((hy + hh)) -gt $screen_h ]; then
-    complain "scale $scale: the help window is not all on the screen"
+  echo "$at: dialog $dx,$dy ${dw}x$dh; help $hx,$hy ${hw}x$hh"
+  if [ "$hx" -lt 0 ] || [ "$hy" -lt 0 ] || [ $((hx + hw)) -gt "$screen_w" ] || [ $((hy + hh)) -gt "$screen_h" ]; then
+    complain "$at: the help window is not all on the screen"
   fi
-  if [ $((dx + dw + hw)) -le $screen_w ]; then
-    # There is room at the right: it stands there, clear of the dialog.
-    [ "$hx" -ge $((dx + dw)) ] || complain "scale $scale: the help window is not beside the dialog"
+  # The screen has room beside or below the dialog: the help covers none
+  # of it, the value fields and the buttons least of all.
+  overlap "$hx" "$hy" "$hw" "$hh" "$dx" "$dy" "$dw" "$dh" && complain "$at: the help window covers the dialog"
+  if [ $((dx + dw + hw)) -le "$screen_w" ]; then
+    # There is room at the right: it stands there.
+    [ "$hx" -ge $((dx + dw)) ] || complain "$at: the help window is not beside the dialog"
   fi
 
   # Escape in the help window closes it; F1 in the dialog brings it back,
   # above the dialog even after a click raised the dialog.
   xdotool windowactivate --sync "$help"
   xdotool key Escape
-  wait_help hidden || complain "scale $scale: Escape did not close the help window"
+  wait_help hidden || complain "$at: Escape did not close the help window"
   xdotool windowactivate --sync "$XS_WIN"
   xdotool key F1
-  wait_help shown || complain "scale $scale: F1 did not bring the help window back"
+  wait_help shown || complain "$at: F1 did not bring the help window back"
   help=$(visible_help)
   xdotool mousemove --window "$XS_WIN" 5 5 click 1
   sleep 0.2
   xdotool key F1
   sleep 0.3
-  [ -n "$help" ] && { above "$help" "$XS_WIN" || complain "scale $scale: the help window is not above the dialog after F1"; }
+  [ -n "$help" ] && { above "$help" "$XS_WIN" || complain "$at: the help window is not above the dialog after F1"; }
   # The dialog keeps the keyboard.
-  [ "$(xdotool getwindowfocus)" = "$XS_WIN" ] || complain "scale $scale: F1 took the keyboard from the dialog"
+  [ "$(xdotool getwindowfocus)" = "$XS_WIN" ] || complain "$at: F1 took the keyboard from the dialog"
+
+  # The dialog moved to where the help stands: F1 puts the help by the
+  # dialog where it is now.
+  if [ -n "$help" ]; then
+    read -r hx hy hw hh <<<"$(frame_of "$help")"
+    xdotool windowmove --sync "$XS_WIN" "$hx" "$hy" || true
+    sleep 0.3
+    xdotool key F1
+    sleep 0.3
+    read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
+    read -r hx hy hw hh <<<"$(frame_of "$help")"
+    echo "$at: dialog moved to $dx,$dy; help after F1 $hx,$hy ${hw}x$hh"
+    overlap "$hx" "$hy" "$hw" "$hh" "$dx" "$dy" "$dw" "$dh" &&
+      complain "$at: after the dialog moved, F1 left the help window over it"
+  fi
   xs_quit
-  [ "$XS_CODE" -eq 0 ] || complain "scale $scale: the program ended with $XS_CODE"
+  [ "$XS_CODE" -eq 0 ] || complain "$at: the program ended with $XS_CODE"
+  if [ "$fail" -ne 0 ]; then
+    echo "--- the program's output" >&2
+    cat "$XS_WORK/program.log" >&2
+  fi
+}
+
+# Each in a shell of its own, which stops its X server as it ends.
+for at in "1280x1024 1" "800x600 1" "1280x1024 2"; do
+  # shellcheck disable=SC2086
+  (check_at $at; exit "$fail") || fail=1
 done
 
-if [ "$fail" -ne 0 ]; then
-  echo "--- the program's output" >&2
-  cat "$XS_WORK/program.log" >&2
-  exit 1
-fi
-echo "help: beside the dialog and on the screen at scales 1 and 2; Escape closes it; F1 raises it"
+[ "$fail" -eq 0 ] || exit 1
+echo "help: by the dialog and clear of it at 1280x1024, 800x600 and scale 2; Escape closes it; F1 raises it and follows the dialog"

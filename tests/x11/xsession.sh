@@ -52,7 +52,7 @@ xs_begin() {
 
   # Xvfb picks a free display itself and writes its number once it accepts
   # connections, so parallel runs never race for one.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$XS_WORK/display" \
+  Xvfb -displayfd 3 -screen 0 "${XS_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$XS_WORK/display" \
     >"$XS_WORK/xvfb.log" 2>&1 &
   XS_XVFB_PID=$!
   local n

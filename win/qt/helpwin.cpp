@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include "helpfile.h"
 
@@ -85,52 +86,23 @@ class HelpWindow : public QWidget {
     resize(540, 600);
   }
 
-  // On first showing: the default size, made to fit the screen, and a
-  // place beside `beside` (right of it, narrower if need be, else left of
-  // it, else below it) where the screen has room, else at the screen's
-  // right edge.
+  // Places the window by `beside` (its frame as it stands now), unless it
+  // already stands clear of it and `beside` has not moved since: the size
+  // the help likes best where the screen has room, smaller where it has
+  // less, never over the dialog while the screen has room anywhere.
   void place(QWidget *beside) {
     QScreen *screen = beside ? beside->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect avail = screen->availableGeometry();
-    // The frame the window manager adds: the dialog's, once it has one;
-    // before that (the help opens as the dialog starts), a title bar and
-    // a thin border.
-    QMargins frame(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
-    QRect d;
-    if (beside) {
-      QRect f = beside->frameGeometry(), g = beside->geometry();
-      if (f != g) frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-      d = g.marginsAdded(frame);
-    }
-    auto fit = [&](int w, int h) {
-      QSize s(std::min(w, avail.width() - frame.left() - frame.right()),
-              std::min(h, avail.height() - frame.top() - frame.bottom()));
-      resize(s);
-      return size().grownBy(frame);
-    };
-    const int kWidth = 540, kHeight = 600, kNarrowest = 360;
-    QSize outer = fit(kWidth, kHeight);
-    QPoint at(avail.right() + 1 - outer.width(), avail.top());
-    if (!d.isNull()) {
-      int top = std::clamp(d.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - outer.height()));
-      int right_room = avail.right() - d.right(), left_room = d.left() - avail.left();
-      if (right_room >= outer.width()) {
-        at = QPoint(d.right() + 1, top);
-      } else if (left_room >= outer.width()) {
-        at = QPoint(d.left() - outer.width(), top);
-      } else if (avail.bottom() - d.bottom() >= outer.height()) {
-        at = QPoint(std::clamp(d.left(), avail.left(), avail.right() + 1 - outer.width()), d.bottom() + 1);
-      } else if (std::max(right_room, left_room) - frame.left() - frame.right() >= kNarrowest) {
-        bool right = right_room >= left_room;
-        outer = fit(std::max(right_room, left_room) - frame.left() - frame.right(), kHeight);
-        at = QPoint(right ? d.right() + 1 : d.left() - outer.width(), top);
-      }
-    }
-    move(at);  // the frame's top left, as Qt places a top-level window
+    QRect d = beside ? outer_frame(beside, margins_of(beside)) : QRect();
+    if (placed_ && d.topLeft() == placed_by_ && !frameGeometry().intersects(d)) return;
+    QRect at = place_help(d, screen->availableGeometry(), margins_of(beside), QSize(540, 600),
+                          minimumSizeHint().expandedTo(QSize(300, 120)));
+    QMargins m = margins_of(beside);
+    resize(at.size().shrunkBy(m));
+    move(at.topLeft());  // the frame's top left, as Qt places a top-level window
     placed_ = true;
+    placed_by_ = d.topLeft();
   }
-  bool placed() const { return placed_; }
 
   void open(const QString &topic) {
     QUrl url = topic_url(topic);
@@ -138,9 +110,16 @@ class HelpWindow : public QWidget {
     browser_->verticalScrollBar()->setValue(0);
   }
 
-  // Brings the window up in front without activating it; a minimised
-  // window is restored first, so a request never goes unseen.
-  void present() {
+  // Brings the window up in front by `beside` without activating it; a
+  // minimised window is restored first, so a request never goes unseen.
+  void present(QWidget *beside) {
+    if (!isVisible() && beside && !framed_) {
+      framed_ = true;
+      create();
+      windowHandle()->installEventFilter(this);
+    }
+    beside_ = beside;
+    place(beside);
     QWidget *active = QApplication::activeWindow();
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -151,6 +130,20 @@ class HelpWindow : public QWidget {
     // request is not asked: activating the dialog would raise it over this.
     if (active && active != this && QGuiApplication::platformName() == QLatin1String("offscreen"))
       active->activateWindow();
+  }
+
+  // present(beside) once `beside` is on the screen.
+  void present_once_shown(QWidget *beside) {
+    waiting_for_ = beside;
+    QTimer::singleShot(0, this, [this] {
+      QWindow *w = waiting_for_ ? waiting_for_->windowHandle() : nullptr;
+      if (w && !w->isExposed()) {
+        w->installEventFilter(this);
+        return;
+      }
+      present(waiting_for_);
+      waiting_for_ = nullptr;
+    });
   }
 
   QString topic() const { return QFileInfo(browser_->source().path()).completeBaseName(); }
@@ -165,10 +158,64 @@ class HelpWindow : public QWidget {
     QWidget::keyPressEvent(e);
   }
 
+  bool eventFilter(QObject *o, QEvent *e) override {
+    if (e->type() != QEvent::Expose || !static_cast<QWindow *>(o)->isExposed()) return false;
+    o->removeEventFilter(this);
+    // After the window has taken its expose, when its frame is known.
+    if (waiting_for_ && o == waiting_for_->windowHandle()) {
+      QTimer::singleShot(0, this, [this] {
+        present(waiting_for_);
+        waiting_for_ = nullptr;
+      });
+    } else if (o == windowHandle()) {
+      // The first place was reckoned with a frame guessed before this
+      // window had one: placed again if its real frame made it cover the
+      // window beside or leave the screen.
+      QTimer::singleShot(0, this, [this] {
+        QRect f = frameGeometry();
+        if (beside_ && (f.intersects(outer_frame(beside_, margins_of(beside_))) ||
+                        !beside_->screen()->availableGeometry().contains(f))) {
+          placed_ = false;
+          place(beside_);
+        }
+      });
+    }
+    return false;
+  }
+
  private:
+  // The frame the window manager adds: this window's or `beside`'s once
+  // either has one; before that (the help opens as the dialog starts), a
+  // title bar and a thin border.
+  QMargins margins_of(QWidget *beside) const {
+    for (const QWidget *w : {static_cast<const QWidget *>(this), static_cast<const QWidget *>(beside)}) {
+      if (!w || !w->isVisible()) continue;
+      QRect f = w->frameGeometry(), g = w->geometry();
+      if (f != g) return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+    }
+    return {4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4};
+  }
+
+  // A window's frame on the screen. Until it is framed, its position is
+  // where the frame's top left will stand, as Qt takes a window's position.
+  static QRect outer_frame(const QWidget *w, const QMargins &m) {
+    QRect f = w->frameGeometry(), g = w->geometry();
+    if (w->isVisible() && f != g) return f;
+    return QRect(g.topLeft(), g.size().grownBy(m));
+  }
+
   QTextBrowser *browser_;
   bool placed_ = false;
+  QPoint placed_by_;  // where the frame of the window beside stood then
+  QPointer<QWidget> waiting_for_;  // the window to show by once it is on the screen
+  QPointer<QWidget> beside_;       // the window it was last shown by
+  bool framed_ = false;            // its own first frame is awaited, or came
 };
+
+// Whether the window system gives the keyboard to every window it maps,
+// whatever the window asks: Wayland compositors do (sway always does; a
+// request to activate the dialog again only marks it urgent there).
+bool new_windows_take_the_keyboard() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 // The one help window of the run; it lives until HELP_QUIT or the end.
 QPointer<HelpWindow> the_window;
@@ -314,6 +361,45 @@ QAccessibleInterface *accessible(const QString &cls, QObject *o) {
 
 }  // namespace
 
+QRect place_help(const QRect &dialog, const QRect &avail, const QMargins &frame, QSize wanted, QSize least) {
+  const QSize most = wanted.grownBy(frame).boundedTo(avail.size());
+  const QSize fewest = least.grownBy(frame).boundedTo(avail.size());
+  if (dialog.isNull()) return QRect(QPoint(avail.right() + 1 - most.width(), avail.top()), most);
+  // The room on each side of the dialog, in the order it is preferred.
+  const QRect room[] = {
+      QRect(QPoint(dialog.right() + 1, avail.top()), avail.bottomRight()),
+      QRect(avail.topLeft(), QPoint(dialog.left() - 1, avail.bottom())),
+      QRect(QPoint(avail.left(), dialog.bottom() + 1), avail.bottomRight()),
+      QRect(avail.topLeft(), QPoint(avail.right(), dialog.top() - 1)),
+  };
+  // The window of size s in room r: against the dialog, level with it.
+  auto in = [&](int side, QSize s) {
+    const QRect &r = room[side];
+    int x = side == 0 ? r.left() : side == 1 ? r.right() + 1 - s.width()
+                                             : std::clamp(dialog.left(), r.left(), std::max(r.left(), r.right() + 1 - s.width()));
+    int y = side >= 2 ? (side == 2 ? r.top() : r.bottom() + 1 - s.height())
+                      : std::clamp(dialog.top(), r.top(), std::max(r.top(), r.bottom() + 1 - s.height()));
+    return QRect(QPoint(x, y), s);
+  };
+  auto fits = [&](int side, QSize s) { return room[side].width() >= s.width() && room[side].height() >= s.height(); };
+  for (int side = 0; side < 4; ++side)
+    if (fits(side, most)) return in(side, most);
+  for (int side = 0; side < 4; ++side)
+    if (fits(side, fewest)) return in(side, most.boundedTo(room[side].size()));
+  // No room anywhere: the least size in the largest room, pushed to the
+  // screen's edge there.
+  int best = 0;
+  auto area = [&](int side) { return (long long)std::max(0, room[side].width()) * std::max(0, room[side].height()); };
+  for (int side = 1; side < 4; ++side)
+    if (area(side) > area(best)) best = side;
+  QRect r = in(best, fewest);
+  if (best == 0) r.moveRight(avail.right());
+  if (best == 1) r.moveLeft(avail.left());
+  if (best == 2) r.moveBottom(avail.bottom());
+  if (best == 3) r.moveTop(avail.top());
+  return r;
+}
+
 void show_help(UINT command, DWORD data, QWidget *beside) {
   if (command == HELP_QUIT) {
     delete the_window.data();
@@ -328,18 +414,18 @@ void show_help(UINT command, DWORD data, QWidget *beside) {
     }
     the_window = new HelpWindow;
   }
-  if (!the_window->placed()) the_window->place(beside ? beside->window() : nullptr);
   the_window->open(topic_of(command, data));
   QWidget *over = beside ? beside->window() : nullptr;
-  if (over && !over->isVisible()) {
+  if (over && !over->isVisible() && !new_windows_take_the_keyboard()) {
     // Asked for while the window beside is still being made (the help at
-    // start): it comes up once that window shows, so it stands above it.
-    QTimer::singleShot(0, the_window.data(), [] {
-      if (the_window) the_window->present();
-    });
+    // start): it comes up once that window is on the screen, so it stands
+    // above it and is placed by the frame the window manager gave it.
+    the_window->present_once_shown(over);
     return;
   }
-  the_window->present();
+  // Where the compositor gives the keyboard to the window it maps last,
+  // the help at start is shown before the dialog, so the dialog gets it.
+  the_window->present(over);
 }
 
 QWidget *help_window() { return the_window.data(); }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QIcon>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 #include "windows.h"
@@ -17,6 +19,16 @@ class QWidget;
 // `beside` where the screen has room, and raises the same one afterwards;
 // never waits for it and never activates it.
 void show_help(UINT command, DWORD data, QWidget *beside = nullptr);
+
+// Where the help window's frame goes beside the frame `dialog` in the
+// screen's available area `avail`, for a window whose frame adds `frame` to
+// its own size: at its `wanted` size right of the dialog, else left of it,
+// below it or above it; where none of them has room for that, the first
+// with room for `least`, as large as the room allows; where none has room
+// even for `least`, `least` in the largest room, against the screen's edge,
+// so that it covers as little of the dialog as it can. Without a dialog
+// (a null rectangle), at the screen's top right.
+QRect place_help(const QRect &dialog, const QRect &avail, const QMargins &frame, QSize wanted, QSize least);
 
 // The help window, or null until a topic was first shown (or after HELP_QUIT).
 QWidget *help_window();
