@@ -357,7 +357,7 @@ TEST_F(ScheduleWindow, TheChartDrawsBothLinesSharplyAtAnyScale) {
   int b1 = pixels_of(chart, schedwin::Chart::balance_color(), 1);
   int i1 = pixels_of(chart, schedwin::Chart::interest_color(), 1);
   EXPECT_GT(b1, 300);
-  EXPECT_GT(i1, 300);
+  EXPECT_GT(i1, 150);  // dashed
   // Drawn again for a screen of twice the density: a picture blown up
   // would have at most four times the pixels of the line's own colour, and
   // fewer once smoothed. Lines drawn anew are twice as long and thick with
@@ -369,6 +369,144 @@ TEST_F(ScheduleWindow, TheChartDrawsBothLinesSharplyAtAnyScale) {
 
   enter(107, "0");
   EXPECT_EQ(pixels_of(chart, schedwin::Chart::balance_color(), 1), 0);
+}
+
+TEST(ChartAmount, AsFewDigitsAsTellTheTicksApartAtAnyMagnitude) {
+  struct Row {
+    double v, step;
+    const char *text;
+  };
+  const Row rows[] = {
+      {0, 1, "$0"},
+      {1e-9, 100, "$0"},  // what is left of 0 after adding up steps
+      {0.5, 0.5, "$0.5"},
+      {0.25, 0.05, "$0.25"},
+      {-3, 1, "$-3"},
+      {500, 100, "$500"},
+      {999, 1, "$999"},
+      {1000, 1000, "$1k"},
+      {1500, 500, "$1.5k"},
+      {-20000, 10000, "$-20k"},
+      {999999.7, 0.1, "$1M"},  // rounds up into the millions
+      {1234567, 1000, "$1.235M"},  // no more than three places, however small the step
+      {1000000, 500000, "$1M"},
+      {-1200000, 200000, "$-1.2M"},
+      {3e9, 1e9, "$3B"},
+      {2.5e12, 5e11, "$2.5T"},
+      {999.9e12, 1e12, "$1e15"},  // rounds up out of the trillions
+      {2e15, 1e15, "$2e15"},
+      {4.6e76, 2e75, "$4.6e76"},
+      {-1e300, 5e299, "$-1e300"},
+      {1.75e200, 2.5e198, "$1.75e200"},
+      {9.96e76, 2e75, "$1e77"},  // 9.96 at one place is 10.0: the next power
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(schedwin::chart_amount(r.v, r.step).toStdString(), r.text);
+  }
+}
+
+// The labels of a chart of size w x h, drawn once.
+const std::vector<std::pair<QRectF, QString>> &drawn(schedwin::Chart *chart, int w, int h) {
+  chart->resize(w, h);
+  QImage img(chart->size(), QImage::Format_ARGB32);
+  chart->render(&img);
+  return chart->labels();
+}
+
+TEST_F(ScheduleWindow, TheChartsLabelsStayShortAndApartAtAnyMagnitudeAndSize) {
+  struct Row {
+    const char *name;
+    const char *term, *rate, *pv, *pmt;
+    int solve;  // the Solve For button
+  };
+  const Row rows[] = {
+      {"the mortgage", "360", "0.5", "100000", "0", 105},
+      {"100000 over 32767 periods at 0.5 %", "32767", "0.5", "100000", "0", 106},
+      {"a cent over 2 periods", "2", "0", "0.01", "0", 105},
+      {"a savings plan", "240", "0.5833333", "-10000", "-500", 106},
+  };
+  for (const Row &r : rows) {
+    click(r.solve);
+    enter(107, r.term);
+    enter(108, r.rate);
+    enter(109, r.pv);
+    if (r.solve != 105) enter(110, r.pmt);
+    click(117);
+    key(Qt::Key_F5);
+    auto *chart = child<schedwin::Chart>("chart");
+    ASSERT_NE(chart, nullptr);
+    for (QSize size : {QSize(400, 300), QSize(220, 160), QSize(900, 700)}) {
+      SCOPED_TRACE(std::string(r.name) + " at " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+      const auto &labels = drawn(chart, size.width(), size.height());
+      ASSERT_GE(labels.size(), 4u);
+      int y_labels = 0, x_labels = 0;
+      for (size_t i = 0; i < labels.size(); ++i) {
+        const auto &[rect, text] = labels[i];
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(text.size(), 8);
+        EXPECT_TRUE(QRectF(chart->rect()).contains(rect));
+        for (size_t j = 0; j < i; ++j) EXPECT_FALSE(rect.intersects(labels[j].first)) << "runs into " << labels[j].second.toStdString();
+        (text.startsWith(QLatin1Char('$')) ? y_labels : x_labels)++;
+      }
+      EXPECT_GE(y_labels, 2);
+      EXPECT_GE(x_labels, 2);
+      // The labels leave the plot most of the width.
+      double widest = 0;
+      for (const auto &[rect, text] : labels)
+        if (text.startsWith(QLatin1Char('$'))) widest = std::max(widest, rect.width());
+      EXPECT_LT(widest, size.width() / 3.0);
+      // A larger chart takes more ticks where it has the room.
+      if (size.height() == 700) {
+        EXPECT_GE(y_labels, 6);
+      }
+      if (size.width() == 900 && std::atoi(r.term) >= 6) {
+        EXPECT_GE(x_labels, 6);
+      }
+    }
+    win()->close();
+  }
+}
+
+TEST_F(ScheduleWindow, TheCurvesDifferByTheirLineAsWellAsTheirColour) {
+  QPen balance = schedwin::Chart::balance_pen(), interest = schedwin::Chart::interest_pen();
+  EXPECT_NE(balance.style(), interest.style());
+  EXPECT_NE(balance.style(), Qt::NoPen);
+  EXPECT_NE(interest.style(), Qt::NoPen);
+  // Drawn, the dashed curve leaves gaps: along the mortgage's interest,
+  // which rises across the whole plot, some columns of the plot have none
+  // of its colour while the balance's solid line is in every one.
+  mortgage();
+  key(Qt::Key_F5);
+  auto *chart = child<schedwin::Chart>("chart");
+  chart->resize(400, 300);
+  QImage img(chart->size(), QImage::Format_ARGB32);
+  img.fill(Qt::white);
+  chart->render(&img);
+  double left = 1e9, right = 0;
+  for (const auto &[rect, text] : chart->labels())
+    if (!text.startsWith(QLatin1Char('$'))) {
+      left = std::min(left, rect.center().x());
+      right = std::max(right, rect.center().x());
+    }
+  ASSERT_LT(left + 100, right);
+  // Near the colour: a line's edge smoothed into the white is not.
+  auto near = [](QRgb c, QColor want) {
+    return std::abs(qRed(c) - want.red()) + std::abs(qGreen(c) - want.green()) + std::abs(qBlue(c) - want.blue()) < 60;
+  };
+  int without_interest = 0, without_balance = 0;
+  for (int x = (int)left + 10; x < (int)right - 10; ++x) {
+    bool i = false, b = false;
+    for (int y = 0; y < img.height(); ++y) {
+      QRgb c = img.pixel(x, y);
+      i = i || near(c, schedwin::Chart::interest_color());
+      b = b || near(c, schedwin::Chart::balance_color());
+    }
+    without_interest += !i;
+    without_balance += !b;
+  }
+  EXPECT_GT(without_interest, 10);
+  EXPECT_EQ(without_balance, 0);
 }
 
 // --- Keyboard and screen reader -----------------------------------------------
