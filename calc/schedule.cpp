@@ -94,6 +94,22 @@ void schedextent(const Schedule *s, xreal *lo, xreal *hi) {
     }
 }
 
+void schedranges(const Schedule *s, bool byyear, xreal lo[SCHED_COLUMNS], xreal hi[SCHED_COLUMNS]) {
+  for (int col = 0; col < SCHED_COLUMNS; ++col) lo[col] = hi[col] = 0;
+  int rows = schedrows(s, byyear);
+  SchedRow r;
+  for (int row = 0; row < rows; ++row) {
+    schedrow(s, byyear, row, &r);
+    // Row 0 shows only its number and the opening balance.
+    const xreal v[SCHED_COLUMNS] = {(xreal)r.number, row ? r.payment : 0, row ? r.interest : 0,
+                                    row ? r.principal : 0, r.balance};
+    for (int col = 0; col < SCHED_COLUMNS; ++col) {
+      lo[col] = std::min(lo[col], v[col]);
+      hi[col] = std::max(hi[col], v[col]);
+    }
+  }
+}
+
 const char *schedheading(int col, bool byyear) {
   switch (col) {
     case SCHED_NUMBER: return byyear ? "Year" : "Period";

@@ -62,6 +62,10 @@ void schedextent(const Schedule *s, xreal *lo, xreal *hi);
 
 // The columns of a row.
 enum { SCHED_NUMBER, SCHED_PAYMENT, SCHED_INTEREST, SCHED_PRINCIPAL, SCHED_BALANCE, SCHED_COLUMNS };
+// The lowest and the highest figure that each column shows, over every row
+// of the view (0 for a schedule without periods): what its widest cell can
+// be, without writing every cell. NaNs are passed over.
+void schedranges(const Schedule *s, bool byyear, xreal lo[SCHED_COLUMNS], xreal hi[SCHED_COLUMNS]);
 // A column's heading: "Period" (or "Year"), "Payment", "Interest", "Principal", "Balance".
 const char *schedheading(int col, bool byyear);
 // A cell's text into out (at least 64 characters): the number, or the amount

@@ -3,6 +3,7 @@
 // the locale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -152,6 +153,45 @@ TEST_P(Figures, YearsAddUpTheirPeriods) {
   schedtotal(&s, &total);
   EXPECT_EQ(sigfig(paid, 2), sigfig(total.payment, 2));
   EXPECT_EQ(total.interest, s.earned[p.n]);
+}
+
+TEST_P(Figures, RangesAreTheLowestAndHighestFigureOfEachColumn) {
+  const Problem &p = GetParam();
+  Schedule s;
+  makeschedule(&s, p.rate, p.pv, p.pmt, p.n);
+  for (bool byyear : {false, true}) {
+    SCOPED_TRACE(byyear ? "by year" : "by period");
+    xreal lo[SCHED_COLUMNS], hi[SCHED_COLUMNS];
+    schedranges(&s, byyear, lo, hi);
+    // Every cell's figure, and where the columns' widest texts come from.
+    xreal want_lo[SCHED_COLUMNS] = {}, want_hi[SCHED_COLUMNS] = {};
+    for (int row = 0; row < schedrows(&s, byyear); ++row) {
+      SchedRow r;
+      schedrow(&s, byyear, row, &r);
+      const xreal v[SCHED_COLUMNS] = {(xreal)r.number, r.payment, r.interest, r.principal, r.balance};
+      for (int col = 0; col < SCHED_COLUMNS; ++col) {
+        want_lo[col] = std::min(want_lo[col], v[col]);
+        want_hi[col] = std::max(want_hi[col], v[col]);
+      }
+    }
+    for (int col = 0; col < SCHED_COLUMNS; ++col) {
+      EXPECT_EQ(lo[col], want_lo[col]) << schedheading(col, byyear);
+      EXPECT_EQ(hi[col], want_hi[col]) << schedheading(col, byyear);
+    }
+    EXPECT_EQ(hi[SCHED_NUMBER], schedrows(&s, byyear) - 1);
+  }
+}
+
+TEST(Schedule, RangesOfNoPeriodsAreZero) {
+  Schedule s;
+  makeschedule(&s, pct(1), money(1000), money(-100), 0);
+  xreal lo[SCHED_COLUMNS], hi[SCHED_COLUMNS];
+  for (int col = 0; col < SCHED_COLUMNS; ++col) lo[col] = hi[col] = 7;
+  schedranges(&s, false, lo, hi);
+  for (int col = 0; col < SCHED_COLUMNS; ++col) {
+    EXPECT_EQ(lo[col], 0);
+    EXPECT_EQ(hi[col], 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(LoansAndSavings, Figures, ::testing::ValuesIn(problems),

@@ -17,7 +17,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <algorithm>
 #include <filesystem>
@@ -218,6 +220,65 @@ TEST_F(ScheduleWindow, FollowsATypedValueARecalculationAndARecall) {
   EXPECT_EQ(model()->rowCount(), 361);
   key(Qt::Key_F5);
   EXPECT_EQ(model()->rowCount(), 25);
+}
+
+// --- Fitting what it shows ----------------------------------------------------
+
+TEST_F(ScheduleWindow, ColumnsFitWhatTheyShowEachTimeTheFiguresChangeAndTheWindowTheScreen) {
+  click(105);
+  key(Qt::Key_F5);  // Term 0: no rows
+  ASSERT_NE(win(), nullptr);
+  QTableView *table = child<QTableView>("table");
+  QHeaderView *h = table->horizontalHeader();
+  // sizeHintForColumn is public on the base.
+  const QAbstractItemView *view = table;
+  struct Row {
+    const char *name;
+    const char *term, *pv;
+  };
+  const Row rows[] = {
+      {"the mortgage after Term 0", "360", "100000"},
+      {"one period", "1", "100000"},
+      {"large figures", "360", "1e40"},
+      {"the mortgage after large figures", "360", "100000"},
+      {"a cent over 2 periods", "2", "0.01"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    enter(107, r.term);
+    enter(108, "0.5");
+    enter(109, r.pv);
+    click(117);
+    ASSERT_EQ(model()->rowCount(), std::atoi(r.term) + 1);
+    pump();
+    for (int c = 0; c < SCHED_COLUMNS; ++c) {
+      SCOPED_TRACE(c);
+      // What the view itself asks of the rows in sight and of the heading.
+      int need = std::max(view->sizeHintForColumn(c), h->sectionSizeHint(c));
+      EXPECT_GE(h->sectionSize(c), need);
+      // And no wider than that, but for the last, which takes what is left.
+      if (c < SCHED_BALANCE) {
+        EXPECT_LE(h->sectionSize(c), need + 40);
+      }
+    }
+    // The last row's balance, the widest there is in the first two, whole.
+    QString last = cell(model()->rowCount() - 1, SCHED_BALANCE);
+    EXPECT_GE(h->sectionSize(SCHED_BALANCE), table->fontMetrics().horizontalAdvance(last) + 8) << last.toStdString();
+
+    // The window stays inside the screen's available area.
+    QRect avail = win()->screen()->availableGeometry();
+    EXPECT_TRUE(avail.contains(win()->frameGeometry()))
+        << win()->frameGeometry().x() << "," << win()->frameGeometry().y() << " " << win()->frameGeometry().width()
+        << "x" << win()->frameGeometry().height();
+    // Where the columns fit on the screen, the Balance column is all in view.
+    int columns = 0;
+    for (int c = 0; c < SCHED_COLUMNS; ++c) columns += std::max(view->sizeHintForColumn(c), h->sectionSizeHint(c));
+    if (columns < avail.width() - 260) {
+      EXPECT_LE(h->sectionViewportPosition(SCHED_BALANCE) + h->sectionSize(SCHED_BALANCE),
+                table->viewport()->width());
+      EXPECT_GE(h->sectionViewportPosition(SCHED_NUMBER), 0);
+    }
+  }
 }
 
 // --- Views and export ---------------------------------------------------------

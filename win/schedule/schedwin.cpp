@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -118,6 +120,8 @@ class Window : public QWidget {
     values_ = new QLabel(this);
     values_->setObjectName(QStringLiteral("values"));
     values_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Long figures wrap, so they never make the window wider than the screen.
+    values_->setWordWrap(true);
     reason_ = new QLabel(this);
     reason_->setObjectName(QStringLiteral("reason"));
     reason_->setWordWrap(true);
@@ -156,6 +160,7 @@ class Window : public QWidget {
     totals_->setAccessibleName(QStringLiteral("Totals"));
     totals_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     totals_->setFocusPolicy(Qt::TabFocus);
+    totals_->setWordWrap(true);
 
     byyear_ = new QCheckBox(QStringLiteral("By &year"), this);
     byyear_->setObjectName(QStringLiteral("byyear"));
@@ -205,6 +210,8 @@ class Window : public QWidget {
     if (byyear_->isChecked() != byyear) byyear_->setChecked(byyear);
     if (model_->by_year() == byyear) return;
     model_->reset(byyear);
+    size_columns();
+    if (placed_) fit();
     table_->setAccessibleName(byyear ? QStringLiteral("Schedule by year") : QStringLiteral("Schedule"));
   }
 
@@ -216,6 +223,7 @@ class Window : public QWidget {
     calcschedule(&s_);
     model_->reset(model_->by_year());
     size_columns();
+    if (placed_) fit();
 
     char t[5][64];
     fmtout(t[0], "%i", v.term);
@@ -243,17 +251,7 @@ class Window : public QWidget {
   }
 
   void present() {
-    if (!placed_) {
-      // The first time, the table gets the width of its columns and the
-      // chart the rest; after that the user's sizes stay.
-      placed_ = true;
-      int w = table_->frameWidth() * 2 + table_->verticalScrollBar()->sizeHint().width() + 2;
-      for (int c = 0; c < SCHED_COLUMNS; ++c) w += table_->horizontalHeader()->sectionSize(c);
-      int chart = 420;
-      QMargins m = layout()->contentsMargins();
-      resize(w + chart + split_->handleWidth() + m.left() + m.right(), 500);
-      split_->setSizes({w, chart});
-    }
+    if (!placed_) fit();
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -261,27 +259,73 @@ class Window : public QWidget {
   }
 
  private:
-  // Columns as wide as their widest text can be: the largest amount of the
-  // schedule, written; measuring every row would cost the laziness. A
-  // column the user widened stays so.
+  // Every column as wide as its widest text, each time the figures change:
+  // the lowest and the highest figure of each, written as the cells write
+  // them (every cell is a digit string, so the widest is one of the two).
   void size_columns() {
-    xreal lo, hi;
-    schedextent(&s_, &lo, &hi);
-    xreal most = std::max({xfabs(s_.pmt) * 12, -lo, hi});
-    char t[64];
-    schedamount(-most * 2, true, t);  // a change of the balance can be twice the largest one
+    xreal lo[SCHED_COLUMNS], hi[SCHED_COLUMNS];
+    schedranges(&s_, model_->by_year(), lo, hi);
     QFontMetrics fm = table_->fontMetrics();
-    int amount = fm.horizontalAdvance(latin1(t)) + 16;
     QHeaderView *h = table_->horizontalHeader();
     QFontMetrics hfm = h->fontMetrics();
-    auto widen = [this, h](int c, int w) {
-      if (!sized_ || h->sectionSize(c) < w) h->resizeSection(c, w);
-    };
-    widen(SCHED_NUMBER, std::max(fm.horizontalAdvance(QStringLiteral("32767")),
-                                 hfm.horizontalAdvance(QStringLiteral("Period"))) + 24);
-    for (int c = SCHED_PAYMENT; c < SCHED_COLUMNS; ++c)
-      widen(c, std::max(amount, hfm.horizontalAdvance(latin1(schedheading(c, false))) + 24));
-    sized_ = true;
+    for (int c = 0; c < SCHED_COLUMNS; ++c) {
+      int w = hfm.horizontalAdvance(latin1(schedheading(c, model_->by_year()))) + 24;
+      for (xreal v : {lo[c], hi[c]}) {
+        char t[64];
+        if (c == SCHED_NUMBER) fmtout(t, "%i", (int)v);
+        else schedamount(v, true, t);
+        w = std::max(w, fm.horizontalAdvance(latin1(t)) + 16);
+      }
+      h->resizeSection(c, w);
+    }
+  }
+
+  // The width the table needs to show every column whole.
+  int table_width() const {
+    int w = table_->frameWidth() * 2 + table_->verticalScrollBar()->sizeHint().width() + 2;
+    for (int c = 0; c < SCHED_COLUMNS; ++c) w += table_->horizontalHeader()->sectionSize(c);
+    return w;
+  }
+
+  // The table gets the width of its columns and the chart the rest; the
+  // window grows for them as far as the screen's available area allows,
+  // and stays inside it. The first time it takes a chart of 420 and a
+  // height of 500 as well, where they fit.
+  void fit() {
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    QRect f = frameGeometry(), g = geometry();
+    QMargins frame(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    if (!isVisible() || f == g) frame = QMargins(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
+    const int most_w = avail.width() - frame.left() - frame.right();
+    const int most_h = avail.height() - frame.top() - frame.bottom();
+    const int table = table_width(), chart_least = chart_->minimumSizeHint().width();
+    const int outside = width() - split_->width();  // the layout's margins
+    int w = width(), h = height();
+    if (!placed_) {
+      QMargins m = layout()->contentsMargins();
+      w = table + 420 + split_->handleWidth() + m.left() + m.right();
+      h = 500;
+    } else {
+      w = std::max(w, table + chart_least + split_->handleWidth() + outside);
+    }
+    w = std::max(std::min(w, most_w), minimumSizeHint().width());
+    h = std::max(std::min(h, most_h), std::min(minimumSizeHint().height(), most_h));
+    resize(w, h);
+    int inner = w - (placed_ ? outside : layout()->contentsMargins().left() + layout()->contentsMargins().right()) -
+                split_->handleWidth();
+    int t = std::min(table, inner - chart_least);
+    split_->setSizes({t, inner - t});
+    if (isVisible()) {
+      // Kept inside the available area: moved back as far as it grew out.
+      QRect out(frameGeometry().topLeft(), QSize(w, h).grownBy(frame));
+      QPoint at = out.topLeft();
+      at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - out.width())));
+      at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - out.height())));
+      if (at != out.topLeft()) move(at);
+    }
+    placed_ = true;
   }
 
   void ask_and_save() {
@@ -299,7 +343,7 @@ class Window : public QWidget {
   QLabel *values_, *reason_, *totals_;
   QCheckBox *byyear_;
   QSplitter *split_;
-  bool placed_ = false, sized_ = false;
+  bool placed_ = false;
 };
 
 QPointer<Window> the_window;
