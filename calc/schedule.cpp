@@ -121,6 +121,16 @@ const char *schedheading(int col, bool byyear) {
   return "";
 }
 
+const char *schedsigns(int col) {
+  switch (col) {
+    case SCHED_PAYMENT: return "- you pay, + you get";
+    case SCHED_INTEREST: return "+ charged, - earned";
+    case SCHED_PRINCIPAL: return "change of Balance";
+    case SCHED_BALANCE: return "+ you owe, - yours";
+  }
+  return "";
+}
+
 void schedamount(xreal value, bool dollar, char *out) {
   fmtout(out, dollar ? "$%.2Lf" : "%.2Lf", sigfig(value, 2));
 }
@@ -148,6 +158,22 @@ const char *schedreason(const Schedule *s) {
   return "";
 }
 
+std::string schedoutcome(const Schedule *s) {
+  if (s->n <= 0) return "";
+  const xreal start = sigfig(s->balance[0], 2), end = sigfig(s->balance[s->n], 2);
+  if (!xisfinite(end)) return "At the end the balance is beyond what the calculator can write.";
+  char left[64];
+  // What is owed or saved, without the sign the words now carry.
+  schedamount(xfabs(end), true, left);
+  // Above 0 the balance is a debt of yours, below 0 money that is yours:
+  // the cash-flow signs of the calculator, where what you receive is + .
+  if (end > 0) return std::string("At the end you owe ") + left + ".";
+  if (end < 0)
+    return std::string(start > 0 ? "At the end the loan is overpaid: you are owed " : "At the end your savings reach ") +
+           left + ".";
+  return start > 0 ? "At the end the loan is paid off: you owe nothing." : "At the end nothing is left: the balance is $0.00.";
+}
+
 std::string schedsummary(const Schedule *s) {
   if (s->n <= 0) return schedreason(s);
   char first[64], last[64], interest[64], n[16];
@@ -155,8 +181,12 @@ std::string schedsummary(const Schedule *s) {
   schedamount(s->balance[s->n], true, last);
   schedamount(s->earned[s->n], true, interest);
   fmtout(n, "%i", s->n);
+  const xreal earned = sigfig(s->earned[s->n], 2);
+  // Interest adds to the balance: charged on a debt, earned on savings.
+  const char *whose = earned > 0 ? " charged to you" : earned < 0 ? " earned by you" : "";
   return std::string("Balance ") + first + " before period 1 and " + last + " after period " + n +
-         "; interest over the " + n + (s->n == 1 ? " period " : " periods ") + interest + ".";
+         "; interest over the " + n + (s->n == 1 ? " period " : " periods ") + interest + whose + ". " +
+         schedoutcome(s) + " A balance above 0 is what you owe; below 0 it is yours.";
 }
 
 // Every row, its cells separated by sep and each line ended by eol.

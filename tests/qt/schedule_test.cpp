@@ -281,6 +281,60 @@ TEST_F(ScheduleWindow, ColumnsFitWhatTheyShowEachTimeTheFiguresChangeAndTheWindo
   }
 }
 
+// --- Whose balance it is -------------------------------------------------------
+
+TEST_F(ScheduleWindow, ASavingsPlanKeepsItsSignsAndSaysTheSavingsAreYours) {
+  struct Row {
+    const char *name;
+    const char *term, *rate, *pv, *pmt;
+    bool per_year;  // "/ 12" on every rate
+    int solve;
+    const char *totals, *outcome;
+  };
+  const Row rows[] = {
+      {"240 months at 7 %/12 from 10000 with 500 a month", "240", "7", "-10000", "-500", true, 106,
+       "Paid $-120000.00    Interest $-170850.72    Balance left $-300850.72",
+       "At the end your savings reach $300850.72."},
+      {"the mortgage", "360", "0.5", "100000", "", false, 105,
+       "Paid $-215838.00    Interest $115838.53    Balance left $0.53", "At the end you owe $0.53."},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    if (IsDlgButtonChecked(h_, 113) != (r.per_year ? 1u : 0u)) click(113);
+    click(r.solve);
+    enter(107, r.term);
+    enter(108, r.rate);
+    enter(109, r.pv);
+    if (*r.pmt) enter(110, r.pmt);
+    if (r.solve != 106) enter(111, "0");
+    click(117);
+    key(Qt::Key_F5);
+    ASSERT_NE(win(), nullptr);
+    // The figures keep their cash-flow signs; the words say whose they are.
+    EXPECT_EQ(child<QLabel>("totals")->text().toStdString(), r.totals);
+    QLabel *outcome = child<QLabel>("outcome");
+    EXPECT_TRUE(outcome->isVisible());
+    EXPECT_EQ(outcome->text().toStdString(), r.outcome);
+    // The headings say what each sign means, to the eye and to a screen reader.
+    for (int c = SCHED_PAYMENT; c < SCHED_COLUMNS; ++c) {
+      std::string heading = schedheading(c, false), signs = schedsigns(c);
+      EXPECT_EQ(model()->headerData(c, Qt::Horizontal).toString().toStdString(), heading + "\n" + signs);
+      EXPECT_EQ(model()->headerData(c, Qt::Horizontal, Qt::AccessibleTextRole).toString().toStdString(),
+                heading + ", " + signs);
+    }
+    EXPECT_EQ(model()->headerData(SCHED_NUMBER, Qt::Horizontal).toString(), QStringLiteral("Period"));
+    // The saved table keeps the headings of a file.
+    EXPECT_EQ(schedwin::csv().substr(0, schedwin::csv().find('\r')), "Period,Payment,Interest,Principal,Balance");
+    win()->close();
+  }
+  if (IsDlgButtonChecked(h_, 113)) click(113);
+
+  // No periods: no words of an end.
+  enter(107, "0");
+  key(Qt::Key_F5);
+  EXPECT_FALSE(child<QLabel>("outcome")->isVisible());
+}
+
 // --- Views and export ---------------------------------------------------------
 
 TEST_F(ScheduleWindow, ByYearGroupsTwelvePeriodsAndTheExportsFollowTheView) {
@@ -586,7 +640,8 @@ TEST_F(ScheduleWindow, EveryPartIsReachedByTabAndNamed) {
   };
   const std::vector<Row> order = {
       {"table", QStringLiteral("Schedule")}, {"chart", QStringLiteral("Chart of the balance and the interest so far")},
-      {"totals", QStringLiteral("Totals")},  {"byyear", QStringLiteral("By year")},
+      {"totals", QStringLiteral("Totals")},  {"outcome", QStringLiteral("At the end")},
+      {"byyear", QStringLiteral("By year")},
       {"copy", QStringLiteral("Copy")},      {"save", QStringLiteral("Save")},
       {"close", QStringLiteral("Close")},
   };
@@ -602,7 +657,8 @@ TEST_F(ScheduleWindow, EveryPartIsReachedByTabAndNamed) {
   QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(child<QWidget>("chart"));
   EXPECT_EQ(chart->text(QAccessible::Description),
             QStringLiteral("Balance $100000.00 before period 1 and $0.53 after period 360; interest over the 360 "
-                           "periods $115838.53."));
+                           "periods $115838.53 charged to you. At the end you owe $0.53. A balance above 0 is what you "
+                           "owe; below 0 it is yours."));
   // The table's cells read as they show.
   QAccessibleInterface *table = QAccessible::queryAccessibleInterface(child<QTableView>("table"));
   ASSERT_NE(table->tableInterface(), nullptr);

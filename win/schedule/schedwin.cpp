@@ -96,8 +96,13 @@ class Model : public QAbstractTableModel {
   }
 
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (o == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
-      return latin1(schedheading(section, byyear_));
+    // The heading and, below it, what its signs mean.
+    if (o == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)) {
+      QString signs = latin1(schedsigns(section));
+      QString heading = latin1(schedheading(section, byyear_));
+      if (signs.isEmpty()) return heading;
+      return heading + (role == Qt::DisplayRole ? QStringLiteral("\n") : QStringLiteral(", ")) + signs;
+    }
     if (o == Qt::Horizontal && role == Qt::TextAlignmentRole)
       return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -161,6 +166,12 @@ class Window : public QWidget {
     totals_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     totals_->setFocusPolicy(Qt::TabFocus);
     totals_->setWordWrap(true);
+    outcome_ = new QLabel(this);
+    outcome_->setObjectName(QStringLiteral("outcome"));
+    outcome_->setAccessibleName(QStringLiteral("At the end"));
+    outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    outcome_->setFocusPolicy(Qt::TabFocus);
+    outcome_->setWordWrap(true);
 
     byyear_ = new QCheckBox(QStringLiteral("By &year"), this);
     byyear_->setObjectName(QStringLiteral("byyear"));
@@ -192,11 +203,13 @@ class Window : public QWidget {
     layout->addWidget(reason_);
     layout->addWidget(split, 1);
     layout->addWidget(totals_);
+    layout->addWidget(outcome_);
     layout->addLayout(buttons);
 
     setTabOrder(table_, chart_);
     setTabOrder(chart_, totals_);
-    setTabOrder(totals_, byyear_);
+    setTabOrder(totals_, outcome_);
+    setTabOrder(outcome_, byyear_);
     setTabOrder(byyear_, copy);
     setTabOrder(copy, save);
     setTabOrder(save, close);
@@ -247,6 +260,8 @@ class Window : public QWidget {
     } else {
       totals_->setText(QStringLiteral("No periods"));
     }
+    outcome_->setText(latin1(schedoutcome(&s_).c_str()));
+    outcome_->setVisible(s_.n > 0);
     chart_->set_schedule(&s_);
   }
 
@@ -267,9 +282,9 @@ class Window : public QWidget {
     schedranges(&s_, model_->by_year(), lo, hi);
     QFontMetrics fm = table_->fontMetrics();
     QHeaderView *h = table_->horizontalHeader();
-    QFontMetrics hfm = h->fontMetrics();
     for (int c = 0; c < SCHED_COLUMNS; ++c) {
-      int w = hfm.horizontalAdvance(latin1(schedheading(c, model_->by_year()))) + 24;
+      // The heading's lines as the header measures them.
+      int w = h->sectionSizeHint(c);
       for (xreal v : {lo[c], hi[c]}) {
         char t[64];
         if (c == SCHED_NUMBER) fmtout(t, "%i", (int)v);
@@ -340,7 +355,7 @@ class Window : public QWidget {
   Model *model_;
   QTableView *table_;
   Chart *chart_;
-  QLabel *values_, *reason_, *totals_;
+  QLabel *values_, *reason_, *totals_, *outcome_;
   QCheckBox *byyear_;
   QSplitter *split_;
   bool placed_ = false;
