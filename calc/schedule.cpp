@@ -125,7 +125,7 @@ const char *schedsigns(int col) {
   switch (col) {
     case SCHED_PAYMENT: return "- you pay, + you get";
     case SCHED_INTEREST: return "+ charged, - earned";
-    case SCHED_PRINCIPAL: return "change of Balance";
+    case SCHED_PRINCIPAL: return "Balance change";
     case SCHED_BALANCE: return "+ you owe, - yours";
   }
   return "";

@@ -348,7 +348,7 @@ TEST(Schedule, HeadingsSayWhatTheSignsMean) {
   const Row rows[] = {{SCHED_NUMBER, ""},
                       {SCHED_PAYMENT, "- you pay, + you get"},
                       {SCHED_INTEREST, "+ charged, - earned"},
-                      {SCHED_PRINCIPAL, "change of Balance"},
+                      {SCHED_PRINCIPAL, "Balance change"},
                       {SCHED_BALANCE, "+ you owe, - yours"}};
   for (const Row &r : rows) EXPECT_STREQ(schedsigns(r.col), r.signs) << schedheading(r.col, false);
 }

@@ -318,7 +318,9 @@ TEST_F(ScheduleWindow, ASavingsPlanKeepsItsSignsAndSaysTheSavingsAreYours) {
     // The headings say what each sign means, to the eye and to a screen reader.
     for (int c = SCHED_PAYMENT; c < SCHED_COLUMNS; ++c) {
       std::string heading = schedheading(c, false), signs = schedsigns(c);
-      EXPECT_EQ(model()->headerData(c, Qt::Horizontal).toString().toStdString(), heading + "\n" + signs);
+      std::string lines = signs;
+      if (size_t comma = lines.find(", "); comma != std::string::npos) lines.replace(comma, 2, "\n");
+      EXPECT_EQ(model()->headerData(c, Qt::Horizontal).toString().toStdString(), heading + "\n" + lines);
       EXPECT_EQ(model()->headerData(c, Qt::Horizontal, Qt::AccessibleTextRole).toString().toStdString(),
                 heading + ", " + signs);
     }

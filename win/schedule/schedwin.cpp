@@ -98,9 +98,11 @@ class Model : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     // The heading and, below it, what its signs mean.
     if (o == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)) {
+      // On the screen, each sign on a line of its own keeps the column narrow.
       QString signs = latin1(schedsigns(section));
       QString heading = latin1(schedheading(section, byyear_));
       if (signs.isEmpty()) return heading;
+      if (role == Qt::DisplayRole) signs.replace(QStringLiteral(", "), QStringLiteral("\n"));
       return heading + (role == Qt::DisplayRole ? QStringLiteral("\n") : QStringLiteral(", ")) + signs;
     }
     if (o == Qt::Horizontal && role == Qt::TextAlignmentRole)
@@ -149,6 +151,12 @@ class Window : public QWidget {
     table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
+    // Room for a heading and the two lines of what its signs mean, which
+    // the header's own measure cuts short by part of a line.
+    {
+      QHeaderView *h = table_->horizontalHeader();
+      h->setMinimumHeight(h->fontMetrics().lineSpacing() * 3 + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin) + 4);
+    }
 
     chart_ = new Chart(this);
 
@@ -304,8 +312,10 @@ class Window : public QWidget {
 
   // The table gets the width of its columns and the chart the rest; the
   // window grows for them as far as the screen's available area allows,
-  // and stays inside it. The first time it takes a chart of 420 and a
-  // height of 500 as well, where they fit.
+  // and stays inside it. Where the screen is too narrow for both side by
+  // side, the chart goes below the table, so that every column stays in
+  // view. The first time it takes a chart of 420 and a height of 500 as
+  // well, where they fit.
   void fit() {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
@@ -315,23 +325,29 @@ class Window : public QWidget {
     if (!isVisible() || f == g) frame = QMargins(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
     const int most_w = avail.width() - frame.left() - frame.right();
     const int most_h = avail.height() - frame.top() - frame.bottom();
+    const QMargins m = layout()->contentsMargins();
+    const int sides = m.left() + m.right(), handle = split_->handleWidth();
     const int table = table_width(), chart_least = chart_->minimumSizeHint().width();
-    const int outside = width() - split_->width();  // the layout's margins
+    const bool beside = table + handle + chart_least + sides <= most_w;
+    split_->setOrientation(beside ? Qt::Horizontal : Qt::Vertical);
     int w = width(), h = height();
     if (!placed_) {
-      QMargins m = layout()->contentsMargins();
-      w = table + 420 + split_->handleWidth() + m.left() + m.right();
+      w = beside ? table + handle + 420 + sides : table + sides;
       h = 500;
     } else {
-      w = std::max(w, table + chart_least + split_->handleWidth() + outside);
+      w = std::max(w, beside ? table + handle + chart_least + sides : table + sides);
     }
-    w = std::max(std::min(w, most_w), minimumSizeHint().width());
+    w = std::max(std::min(w, most_w), std::min(minimumSizeHint().width(), most_w));
     h = std::max(std::min(h, most_h), std::min(minimumSizeHint().height(), most_h));
     resize(w, h);
-    int inner = w - (placed_ ? outside : layout()->contentsMargins().left() + layout()->contentsMargins().right()) -
-                split_->handleWidth();
-    int t = std::min(table, inner - chart_least);
-    split_->setSizes({t, inner - t});
+    if (beside) {
+      int inner = w - sides - handle;
+      int t = std::min(table, inner - chart_least);
+      split_->setSizes({t, inner - t});
+    } else {
+      // Three fifths for the table, the rest for the chart.
+      split_->setSizes({300, 200});
+    }
     if (isVisible()) {
       // Kept inside the available area: moved back as far as it grew out.
       QRect out(frameGeometry().topLeft(), QSize(w, h).grownBy(frame));
