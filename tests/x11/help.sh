@@ -4,9 +4,11 @@
 # room (at 1280x1024, at 800x600 and at scale 2), fits the screen, closes
 # with Escape, and comes up above the calculator by where it stands now
 # whenever a help key shows a topic.
-#   help.sh PROGRAM
+# At start the dialog keeps the keyboard: digits typed at once reach Term.
+#   help.sh PROGRAM DRIVER
 set -euo pipefail
-prog=${1:?usage: help.sh PROGRAM}
+prog=${1:?usage: help.sh PROGRAM DRIVER}
+driver=${2:?usage: help.sh PROGRAM DRIVER}
 XS_NAME=help
 . "$(dirname "$0")/xsession.sh"
 
@@ -66,9 +68,29 @@ check_at() {
   screen_w=${screen%x*} screen_h=${screen#*x}
   XS_SCREEN=$screen xs_begin
   xs_wm
-  QT_SCALE_FACTOR=$scale xs_start "$prog"
+  export QT_SCALE_FACTOR=$scale
+  xs_layout "$driver" 119
+  # Started as a user starts it: nothing gives the dialog the focus but the
+  # window manager, and the help is shown without taking it.
+  "$prog" >"$XS_WORK/program.log" 2>&1 &
+  XS_PROG_PID=$!
+  XS_WIN=$(timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta$' | head -n1) || true
+  [ -n "$XS_WIN" ] || { complain "$at: the dialog never showed"; return; }
+  timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta Help$' >/dev/null ||
+    { complain "$at: no help window at start"; return; }
   help=$(visible_help)
-  [ -n "$help" ] || { complain "$at: no help window at start"; return; }
+  local i
+  for i in $(seq 100); do
+    [ "$(xdotool getwindowfocus)" = "$XS_WIN" ] && break
+    sleep 0.05
+  done
+  [ "$(xdotool getwindowfocus)" = "$XS_WIN" ] || complain "$at: at start the keyboard is not with the dialog"
+  # Digits typed at once reach Term: Mem 1 (clicked where the driver says,
+  # in the server's pixels) stores them.
+  xdotool type --delay 15 42
+  read -r x y w h <<<"${XS_AT[119]}"
+  xdotool mousemove --window "$XS_WIN" $(((x + w / 2) * scale)) $(((y + h / 2) * scale)) click 1
+  xs_wait_file '^mem1=42,' || complain "$at: the digits typed at start did not reach Term"
   sleep 0.3  # the manager has framed both windows
   read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
   read -r hx hy hw hh <<<"$(frame_of "$help")"
@@ -130,4 +152,4 @@ for at in "1280x1024 1" "800x600 1" "1280x1024 2"; do
 done
 
 [ "$fail" -eq 0 ] || exit 1
-echo "help: by the dialog and clear of it at 1280x1024, 800x600 and scale 2; Escape closes it; F1 raises it and follows the dialog"
+echo "help: by the dialog and clear of it at 1280x1024, 800x600 and scale 2, the keyboard left with the dialog; Escape closes it; F1 raises it and follows the dialog"
