@@ -168,10 +168,10 @@ std::string schedoutcome(const Schedule *s) {
   // Above 0 the balance is a debt of yours, below 0 money that is yours:
   // the cash-flow signs of the calculator, where what you receive is + .
   if (end > 0) return std::string("At the end you owe ") + left + ".";
-  if (end < 0)
-    return std::string(start > 0 ? "At the end the loan is overpaid: you are owed " : "At the end your savings reach ") +
-           left + ".";
-  return start > 0 ? "At the end the loan is paid off: you owe nothing." : "At the end nothing is left: the balance is $0.00.";
+  if (end < 0 && start > 0) return std::string("At the end the loan is overpaid: you are owed ") + left + ".";
+  if (end < 0) return std::string("At the end your savings reach ") + left + ".";
+  if (start > 0) return "At the end the loan is paid off: you owe nothing.";
+  return "At the end nothing is left: the balance is $0.00.";
 }
 
 std::string schedsummary(const Schedule *s) {

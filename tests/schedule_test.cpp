@@ -315,7 +315,8 @@ TEST(Schedule, TheOutcomeSaysWhatIsLeftAndWhoseItIs) {
       {"a deposit alone", pct(1), money(-1000), 0, 12, "At the end your savings reach $1126.83."},
       {"a loan paid to the cent", pct(1), money(1000), money(-1010), 1,
        "At the end the loan is paid off: you owe nothing."},
-      {"a loan overpaid", pct(1), money(1000), money(-88.85), 12, "At the end the loan is overpaid: you are owed $0.02."},
+      {"a loan overpaid", pct(1), money(1000), money(-88.85), 12,
+       "At the end the loan is overpaid: you are owed $0.02."},
       {"savings drawn down to nothing", 0, money(-1200), money(100), 12,
        "At the end nothing is left: the balance is $0.00."},
       {"savings overdrawn", 0, money(-1000), money(100), 12, "At the end you owe $200.00."},
@@ -337,6 +338,10 @@ TEST(Schedule, TheOutcomeSaysWhatIsLeftAndWhoseItIs) {
   Schedule none;
   makeschedule(&none, pct(1), money(1000), money(-100), 0);
   EXPECT_EQ(schedoutcome(&none), "");
+  // A balance past the largest figure has no amount to put in words.
+  Schedule huge;
+  makeschedule(&huge, pct(1), __builtin_infl(), 0, 2);
+  EXPECT_EQ(schedoutcome(&huge), "At the end the balance is beyond what the calculator can write.");
 }
 
 TEST(Schedule, HeadingsSayWhatTheSignsMean) {

@@ -243,13 +243,16 @@ TEST_F(ScheduleWindow, ColumnsFitWhatTheyShowEachTimeTheFiguresChangeAndTheWindo
       {"the mortgage after large figures", "360", "100000"},
       {"a cent over 2 periods", "2", "0.01"},
   };
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.name);
+  for (const Row &r : rows) for (bool byyear : {false, true}) {
+    SCOPED_TRACE(std::string(r.name) + (byyear ? " by year" : ""));
+    schedwin::set_by_year(false);
     enter(107, r.term);
     enter(108, "0.5");
     enter(109, r.pv);
     click(117);
     ASSERT_EQ(model()->rowCount(), std::atoi(r.term) + 1);
+    // The view changed after the figures: the columns fit its rows.
+    if (byyear) schedwin::set_by_year(true);
     pump();
     for (int c = 0; c < SCHED_COLUMNS; ++c) {
       SCOPED_TRACE(c);
@@ -263,6 +266,8 @@ TEST_F(ScheduleWindow, ColumnsFitWhatTheyShowEachTimeTheFiguresChangeAndTheWindo
     }
     // The last row's balance, the widest there is in the first two, whole.
     QString last = cell(model()->rowCount() - 1, SCHED_BALANCE);
+    EXPECT_EQ(model()->headerData(0, Qt::Horizontal).toString(),
+              byyear ? QStringLiteral("Year") : QStringLiteral("Period"));
     EXPECT_GE(h->sectionSize(SCHED_BALANCE), table->fontMetrics().horizontalAdvance(last) + 8) << last.toStdString();
 
     // The window stays inside the screen's available area.
@@ -563,7 +568,8 @@ TEST_F(ScheduleWindow, TheChartsLabelsStayShortAndApartAtAnyMagnitudeAndSize) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_LE(text.size(), 8);
         EXPECT_TRUE(QRectF(chart->rect()).contains(rect));
-        for (size_t j = 0; j < i; ++j) EXPECT_FALSE(rect.intersects(labels[j].first)) << "runs into " << labels[j].second.toStdString();
+        for (size_t j = 0; j < i; ++j)
+          EXPECT_FALSE(rect.intersects(labels[j].first)) << "runs into " << labels[j].second.toStdString();
         (text.startsWith(QLatin1Char('$')) ? y_labels : x_labels)++;
       }
       EXPECT_GE(y_labels, 2);

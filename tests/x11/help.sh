@@ -152,4 +152,5 @@ for at in "1280x1024 1" "800x600 1" "1280x1024 2"; do
 done
 
 [ "$fail" -eq 0 ] || exit 1
-echo "help: by the dialog and clear of it at 1280x1024, 800x600 and scale 2, the keyboard left with the dialog; Escape closes it; F1 raises it and follows the dialog"
+echo "help: by the dialog and clear of it at 1280x1024, 800x600 and scale 2, the keyboard left with the dialog;" \
+  "Escape closes it; F1 raises it and follows the dialog"

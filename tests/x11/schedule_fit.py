@@ -92,8 +92,8 @@ if not wait_for(lambda: table.queryTable().nRows == rows, 20):
 t = table.queryTable()
 view = box(table)
 window = box(frame)
-heading = next((n for n in walk(table, []) if n.getRoleName() == "table column header" and n.name.startswith("Balance")),
-               None)
+headings = [n for n in walk(table, []) if n.getRoleName() == "table column header"]
+heading = next((n for n in headings if n.name.startswith("Balance")), None)
 check(heading is not None, "a heading named Balance")
 print("schedule_fit: %s: window %s, table %s" % (what, window, view))
 if heading is not None:

@@ -130,4 +130,5 @@ for at in "800x600 1" "1280x1024 2"; do
   (check_at $at; exit "$fail") || fail=1
 done
 [ "$fail" -eq 0 ] || exit 1
-echo "schedule_fit: inside the screen with the Balance column in view at 800x600 and at scale 2, for Term 0, the mortgage and Term 1"
+echo "schedule_fit: inside the screen with the Balance column in view at 800x600 and at scale 2," \
+  "for Term 0, the mortgage and Term 1"

@@ -189,8 +189,8 @@ void Chart::paintEvent(QPaintEvent *) {
     p.setPen(text);
     QRectF r(0, py - fm.height() / 2.0, label_w + 6, fm.height());
     p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, label);
-    labels_.push_back({QRectF(r.right() - fm.horizontalAdvance(label), r.top(), fm.horizontalAdvance(label), r.height()),
-                       label});
+    const int lw = fm.horizontalAdvance(label);
+    labels_.push_back({QRectF(r.right() - lw, r.top(), lw, r.height()), label});
   }
   // As many periods along the bottom as fit with two spaces between them,
   // and room for the last one to move left off the plot's edge.

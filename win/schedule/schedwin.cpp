@@ -155,7 +155,8 @@ class Window : public QWidget {
     // the header's own measure cuts short by part of a line.
     {
       QHeaderView *h = table_->horizontalHeader();
-      h->setMinimumHeight(h->fontMetrics().lineSpacing() * 3 + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin) + 4);
+      int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin);
+      h->setMinimumHeight(h->fontMetrics().lineSpacing() * 3 + 2 * margin + 4);
     }
 
     chart_ = new Chart(this);
