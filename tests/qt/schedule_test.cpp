@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QTableView>
 #include <algorithm>
 #include <filesystem>
@@ -283,6 +284,40 @@ TEST_F(ScheduleWindow, ColumnsFitWhatTheyShowEachTimeTheFiguresChangeAndTheWindo
                 table->viewport()->width());
       EXPECT_GE(h->sectionViewportPosition(SCHED_NUMBER), 0);
     }
+  }
+}
+
+TEST_F(ScheduleWindow, AHandleTheUserMovedStaysWhileTheTableHasRoomThere) {
+  mortgage();
+  key(Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win()));
+  auto *split = child<QSplitter>(nullptr);
+  ASSERT_NE(split, nullptr);
+  ASSERT_EQ(split->orientation(), Qt::Horizontal);
+  const int before = split->sizes()[0];
+  // Dragged 40 pixels to the right, the table wider than its columns.
+  QSplitterHandle *handle = split->handle(1);
+  QPoint mid = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, mid);
+  QTest::mouseMove(handle, mid + QPoint(20, 0));
+  QTest::mouseMove(handle, mid + QPoint(40, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, mid + QPoint(40, 0));
+  const int dragged = split->sizes()[0];
+  ASSERT_GT(dragged, before + 20);
+  // Figures of the same width: the handle stays where the user put it.
+  enter(109, "90000");
+  click(117);
+  EXPECT_EQ(split->sizes()[0], dragged);
+  // Figures the table has no room for there: it widens for them.
+  enter(109, "100000000000");
+  click(117);
+  QHeaderView *h = child<QTableView>("table")->horizontalHeader();
+  int columns = 0;
+  for (int c = 0; c < SCHED_COLUMNS; ++c) columns += h->sectionSize(c);
+  if (columns + 260 < win()->screen()->availableGeometry().width()) {
+    EXPECT_GT(split->sizes()[0], dragged);
+    EXPECT_LE(h->sectionViewportPosition(SCHED_BALANCE) + h->sectionSize(SCHED_BALANCE),
+              child<QTableView>("table")->viewport()->width());
   }
 }
 

@@ -168,6 +168,8 @@ class Window : public QWidget {
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
+    // A place the user gave the handle stays while the table has room there.
+    connect(split, &QSplitter::splitterMoved, this, [this] { user_split_ = true; });
 
     totals_ = new QLabel(this);
     totals_->setObjectName(QStringLiteral("totals"));
@@ -301,13 +303,15 @@ class Window : public QWidget {
         w = std::max(w, fm.horizontalAdvance(latin1(t)) + 16);
       }
       h->resizeSection(c, w);
+      need_[c] = w;
     }
   }
 
-  // The width the table needs to show every column whole.
+  // The width the table needs to show every column whole: what the columns
+  // need, not what they have, as the last one stretches over what is left.
   int table_width() const {
     int w = table_->frameWidth() * 2 + table_->verticalScrollBar()->sizeHint().width() + 2;
-    for (int c = 0; c < SCHED_COLUMNS; ++c) w += table_->horizontalHeader()->sectionSize(c);
+    for (int c = 0; c < SCHED_COLUMNS; ++c) w += need_[c];
     return w;
   }
 
@@ -330,7 +334,11 @@ class Window : public QWidget {
     const int sides = m.left() + m.right(), handle = split_->handleWidth();
     const int table = table_width(), chart_least = chart_->minimumSizeHint().width();
     const bool beside = table + handle + chart_least + sides <= most_w;
-    split_->setOrientation(beside ? Qt::Horizontal : Qt::Vertical);
+    const Qt::Orientation orientation = beside ? Qt::Horizontal : Qt::Vertical;
+    if (split_->orientation() != orientation) {
+      split_->setOrientation(orientation);
+      user_split_ = false;
+    }
     int w = width(), h = height();
     if (!placed_) {
       w = beside ? table + handle + 420 + sides : table + sides;
@@ -344,8 +352,8 @@ class Window : public QWidget {
     if (beside) {
       int inner = w - sides - handle;
       int t = std::min(table, inner - chart_least);
-      split_->setSizes({t, inner - t});
-    } else {
+      if (!user_split_ || split_->sizes().value(0) < t) split_->setSizes({t, inner - t});
+    } else if (!user_split_) {
       // Three fifths for the table, the rest for the chart.
       split_->setSizes({300, 200});
     }
@@ -375,7 +383,8 @@ class Window : public QWidget {
   QLabel *values_, *reason_, *totals_, *outcome_;
   QCheckBox *byyear_;
   QSplitter *split_;
-  bool placed_ = false;
+  int need_[SCHED_COLUMNS] = {};  // each column's width for its widest text
+  bool placed_ = false, user_split_ = false;
 };
 
 QPointer<Window> the_window;
