@@ -20,7 +20,6 @@ failures = []
 def check(ok, text):
     if not ok:
         failures.append(text)
-        print("schedule_fit: %s: FAIL: %s" % (what, text))
 
 
 def wait_for(get, timeout=20.0):
@@ -37,11 +36,24 @@ def wait_for(get, timeout=20.0):
 
 
 def walk(node, out):
+    """node and all below it, but for the cells of a table: thousands of them."""
     out.append(node)
+    if node.getRoleName() == "table":
+        return out
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
             walk(child, out)
+    return out
+
+
+def headings(table):
+    """The table's column headings, which come before its cells."""
+    out = []
+    for i in range(min(table.childCount, 16)):
+        child = table.getChildAtIndex(i)
+        if child is not None and child.getRoleName() == "table column header":
+            out.append(child)
     return out
 
 
@@ -89,20 +101,37 @@ if table is None:
 if not wait_for(lambda: table.queryTable().nRows == rows, 20):
     print("schedule_fit: %s: the table has %d rows, not %d" % (what, table.queryTable().nRows, rows))
     sys.exit(1)
-t = table.queryTable()
-view = box(table)
-window = box(frame)
-headings = [n for n in walk(table, []) if n.getRoleName() == "table column header"]
-heading = next((n for n in headings if n.name.startswith("Balance")), None)
-check(heading is not None, "a heading named Balance")
-print("schedule_fit: %s: window %s, table %s" % (what, window, view))
-if heading is not None:
-    print("schedule_fit: %s: Balance heading %s" % (what, box(heading)))
-    check(inside(box(heading), view), "the Balance heading %s is not inside the table %s" % (box(heading), view))
-for row in sorted({0, rows - 1}) if rows else []:
-    cell = t.getAccessibleAt(row, 4)
-    print("schedule_fit: %s: row %d Balance %r at %s" % (what, row, cell.name, box(cell)))
-    check(across(box(cell), view), "row %d's Balance %s is not inside the table %s" % (row, box(cell), view))
-close = find(frame, "push button", "Close")
-check(close is not None and inside(box(close), window), "the Close button is inside the window")
-sys.exit(1 if failures else 0)
+
+
+def survey(report):
+    """The checks once; report=True prints what was found. Returns the failures."""
+    global failures
+    failures = []
+    t = table.queryTable()
+    view = box(table)
+    window = box(frame)
+    heading = next((n for n in headings(table) if n.name.startswith("Balance")), None)
+    check(heading is not None, "a heading named Balance")
+    if report:
+        print("schedule_fit: %s: window %s, table %s" % (what, window, view))
+    if heading is not None:
+        if report:
+            print("schedule_fit: %s: Balance heading %s" % (what, box(heading)))
+        check(inside(box(heading), view), "the Balance heading %s is not inside the table %s" % (box(heading), view))
+    for row in sorted({0, rows - 1}) if rows else []:
+        cell = t.getAccessibleAt(row, 4)
+        if report:
+            print("schedule_fit: %s: row %d Balance %r at %s" % (what, row, cell.name, box(cell)))
+        check(across(box(cell), view), "row %d's Balance %s is not inside the table %s" % (row, box(cell), view))
+    close = find(frame, "push button", "Close")
+    check(close is not None and inside(box(close), window), "the Close button is inside the window")
+    if report:
+        for f in failures:
+            print("schedule_fit: %s: FAIL: %s" % (what, f))
+    return failures
+
+
+# The window lays itself out as the window manager answers its resize:
+# asked again until all is in view, or a bound of time has passed.
+wait_for(lambda: not survey(False), 15)
+sys.exit(1 if survey(True) else 0)

@@ -61,8 +61,14 @@ bus_up() {
 check_window() {  # ROWS WHAT
   local sx sy sw sh
   timeout 90 "$python" "$here/schedule_fit.py" "$1" "$at: $2" || complain "$at: $2: not all in view"
-  sleep 0.2  # the manager has placed the window as it last grew
-  read -r sx sy sw sh <<<"$(frame_of "$sched")"
+  # The manager places the window as it last grew: until it is inside the
+  # screen, within a bound.
+  local i
+  for i in $(seq 100); do
+    read -r sx sy sw sh <<<"$(frame_of "$sched")"
+    [ "$sx" -ge 0 ] && [ "$sy" -ge 0 ] && [ $((sx + sw)) -le "$screen_w" ] && [ $((sy + sh)) -le "$screen_h" ] && break
+    sleep 0.05
+  done
   echo "schedule_fit: $at: $2: window frame $sx,$sy ${sw}x$sh on a ${screen_w}x$screen_h screen"
   if [ "$sx" -lt 0 ] || [ "$sy" -lt 0 ] || [ $((sx + sw)) -gt "$screen_w" ] || [ $((sy + sh)) -gt "$screen_h" ]; then
     complain "$at: $2: the schedule window is not all on the screen"
