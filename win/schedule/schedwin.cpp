@@ -247,7 +247,6 @@ class Window : public QWidget {
     calcschedule(&s_);
     model_->reset(model_->by_year());
     size_columns();
-    if (placed_) fit();
 
     char t[5][64];
     fmtout(t[0], "%i", v.term);
@@ -274,6 +273,8 @@ class Window : public QWidget {
     outcome_->setText(latin1(schedoutcome(&s_).c_str()));
     outcome_->setVisible(s_.n > 0);
     chart_->set_schedule(&s_);
+    // With the lines above as tall as their new texts make them.
+    if (placed_) fit();
   }
 
   void present() {
