@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -689,17 +691,32 @@ int note_number(const std::string &note) {
 // must then hold the values and the note of one and the same store.
 TEST_F(Settings, AKilledStoreLeavesNoSlotHalfStored) {
   std::mt19937 rng(20261223);
-  int last = 0, kills = 0, mixes = 0, rounds_with_progress = 0;
+  int last = 0, kills = 0, mixes = 0;
   for (int round = 0; round < 100; ++round) {
+    // The copy says on a pipe each store it has made; it is killed once it
+    // has made a few, somewhere in one of the stores that follow.
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
     pid_t pid = fork();
     if (pid == 0) {
+      close(said[0]);
       auto d = win::make_calc_dialog();
-      for (int i = last + 1;; ++i) store_number(d->hwnd(), i % 6 + 1, i);
+      for (int i = last + 1;; ++i) {
+        store_number(d->hwnd(), i % 6 + 1, i);
+        if (write(said[1], "s", 1) != 1) _exit(1);
+      }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 15000));
+    close(said[1]);
+    int made = 0, want = 1 + static_cast<int>(rng() % 4);
+    char c;
+    while (made < want && read(said[0], &c, 1) == 1) ++made;
+    // Only spreads where in a store the kill lands; nothing below depends on it.
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    close(said[0]);
+    ASSERT_EQ(made, want) << "the storing copy stopped on its own, round " << round;
     ASSERT_TRUE(WIFSIGNALED(status)) << "the storing copy ended on its own";
     ++kills;
 
@@ -713,11 +730,11 @@ TEST_F(Settings, AKilledStoreLeavesNoSlotHalfStored) {
       EXPECT_EQ(i, static_cast<int>(present)) << "values of one store, the note of another";
       now = std::max(now, i);
     }
-    if (now > last) ++rounds_with_progress;
+    // Every store the copy reported is in the file.
+    ASSERT_GE(now, last + want) << "round " << round;
     last = now;
   }
   std::printf("killed stores: %d kills, %d stores, %d mixes\n", kills, last, mixes);
-  EXPECT_GT(rounds_with_progress, 20);
   EXPECT_TRUE(g_boxes.empty());
 }
 
