@@ -866,6 +866,30 @@ TEST_F(Window, ScreenReadersTellControlsWithTheSameCaptionApart) {
   EXPECT_EQ(exit->text(QAccessible::Accelerator).toStdString(), "F3");
 }
 
+// The status line is heard, not looked for: a status bar that never takes
+// the focus, whose name and text are what it shows, read back at once by
+// the program. (What it announces, and when, a real AT-SPI client hears in
+// tests/a11y/status.py: this platform has no accessibility bridge.)
+TEST_F(Window, TheStatusLineIsAStatusBarThatShowsWhatWasSetAtOnce) {
+  QWidget *line = w(140);
+  QAccessibleInterface *a = QAccessible::queryAccessibleInterface(line);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::StatusBar);
+  EXPECT_FALSE(a->state().focusable);
+  EXPECT_EQ(line->focusPolicy(), Qt::NoFocus);
+  for (const char *t : {"Payment: $-599.55", "Payment: $-599.55",
+                        "Payment: $-0.01  Read 1 from \u201c1,234.56\u201d: the text after \u201c1\u201d is not part of a "
+                        "number",
+                        ""}) {
+    SCOPED_TRACE(t);
+    SetDlgItemText(h_, 140, t);
+    EXPECT_EQ(text(140), t);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), t);
+    EXPECT_EQ(a->textInterface()->text(0, -1).toStdString(), t);
+    EXPECT_EQ(a->textInterface()->characterCount(), QString::fromUtf8(t).size());
+  }
+}
+
 // --- Closing -------------------------------------------------------------
 
 TEST_F(Window, ClosingTheWindowOnlyAsksTheProcedure) {
