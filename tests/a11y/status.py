@@ -6,6 +6,7 @@ is typed and solved through accessible actions, and checks that each
 answer and each note on a field's reading arrives while the focus stays
 in the value field it was in.
 """
+import subprocess
 import sys
 import time
 
@@ -120,12 +121,11 @@ pyatspi.Registry.registerEventListener(listener, "object:text-changed:insert",
                                        "object:property-change:accessible-name")
 # The program learns of a new listener through the registry, and sends
 # nothing until it has: a note on a field's reading is made again, each
-# time with a new text, until one is heard.
+# time with a new text, until one is heard (a late one too).
 for i in range(1, 200):
-    mark = len(heard)
     focus_and_type(fields["Term"], "x%d" % i)
     focus(fields["Rate"])
-    if pump(lambda: heard_since(mark, INSERTED, lambda t: "\u201cx%d\u201d" % i in t), 2):
+    if pump(lambda: heard_since(0, INSERTED, lambda t: t.startswith("Read 0 from \u201cx")), 2):
         break
 check(heard, "the status bar is heard at all")
 # The term read whole clears the note.
@@ -166,6 +166,17 @@ check(pump(lambda: heard_since(mark, INSERTED, lambda t: t == "Payment: $-843.86
       "the answer to a new term arrives as the status bar's inserted text")
 check(heard_since(mark, NAMED, lambda t: t == "Payment: $-843.86"), "and as its new name")
 check(focused(fields["Rate"]), "the focus stayed in Rate")
+
+# Real keys through the X server: a term typed and Tab; the answer is
+# heard while the focus is in Rate, where Tab put it.
+focus(fields["Term"])
+mark = len(heard)
+subprocess.run(["xdotool", "type", "240"], check=True, timeout=30)
+subprocess.run(["xdotool", "key", "Tab"], check=True, timeout=30)
+check(pump(lambda: heard_since(mark, INSERTED, lambda t: t == "Payment: $-716.43")),
+      "the answer to a term typed with real keys arrives")
+check(pump(lambda: focused(fields["Rate"])), "Tab put the focus in Rate")
+check(all(t == "Payment: $-716.43" for _, t in heard[mark:]), "and nothing else is heard (%s)" % heard[mark:])
 focus_and_type(fields["Term"], "360")
 focus(fields["Rate"])
 
