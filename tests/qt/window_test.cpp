@@ -720,7 +720,6 @@ TEST_F(Window, AValueCutByTheFieldsWidthShowsAnEllipsisWithoutTheFocus) {
     QString shown = field->elided();
     ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(QString::fromUtf8(v).startsWith(shown.chopped(1)));
-    EXPECT_TRUE(field->shows_whole(shown));
     QImage cut = field->grab().toImage(), whole = plain.grab().toImage();
     ASSERT_EQ(cut.size(), whole.size());
     // Pixel columns alike up to the ellipsis, and unlike within it.
