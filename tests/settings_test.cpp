@@ -464,6 +464,54 @@ TEST_F(Settings, AUtf16FileKeepsItsCharset) {
   EXPECT_EQ(bytes(), after);
 }
 
+TEST_F(Settings, ALoneSurrogateInAUtf16FileChangesOneCharacterOnly) {
+  // "Café \uD800 ok", the surrogate without its partner.
+  std::u16string stored = u"Caf\u00E9 ";
+  stored += static_cast<char16_t>(0xD800);
+  stored += u" ok";
+  auto utf16le = [](const std::u16string &t) {
+    std::string out;
+    for (char16_t u : t) {
+      out += static_cast<char>(u & 0xFF);
+      out += static_cast<char>(u >> 8);
+    }
+    return out;
+  };
+  put(utf16le(u"\uFEFF[tallyvo]\r\nmem1=12, 1.5\r\nmem1note=" + stored + u"\r\n"));
+  recallslot(h(), 1);
+  EXPECT_EQ(note(), "Caf\xC3\xA9 \xEF\xBF\xBD ok");
+  // Stored again, it is U+FFFD in the file too, and the rest as it was.
+  storeslot(h(), 1);
+  EXPECT_EQ(note(), "Caf\xC3\xA9 \xEF\xBF\xBD ok");
+  EXPECT_EQ(bytes(), utf16le(u"\uFEFF[tallyvo]\r\nmem1=12, 1.500000, 0.000000, 0.000000, 0.000000\r\n"
+                             u"mem1note=Caf\u00E9 \uFFFD ok\r\n"));
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(Settings, AFileLargerThanASettingsFileCanBeSaysSoWhenRead) {
+  put("[tallyvo]\r\nautodiv=1\r\n" + std::string(17 << 20, ';') + "\r\nmem2=12, 1.5\r\nmem2note=far down\r\n");
+  recallslot(h(), 2);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].text.find("Memory 2 may not be what was stored."), std::string::npos) << g_boxes[0].text;
+  EXPECT_NE(g_boxes[0].text.find(path()), std::string::npos) << g_boxes[0].text;
+  EXPECT_NE(g_boxes[0].text.find("read only in part: File too large."), std::string::npos) << g_boxes[0].text;
+  EXPECT_EQ(g_boxes[0].caption, "tallyvo");
+
+  // At start, the options say so too.
+  g_boxes.clear();
+  loadoptions(h());
+  EXPECT_EQ(AutoDiv, 1);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].text.find("The options may not be the ones saved."), std::string::npos) << g_boxes[0].text;
+
+  // A file of the usual size says nothing.
+  g_boxes.clear();
+  put("[tallyvo]\r\nmem2=12, 1.5\r\n");
+  recallslot(h(), 2);
+  loadoptions(h());
+  EXPECT_TRUE(g_boxes.empty());
+}
+
 // --- A file that takes no write -------------------------------------------
 
 TEST_F(Settings, AStoreTheFileRefusesChangesNothing) {
@@ -505,6 +553,18 @@ TEST_F(Settings, AStoreTheFileRefusesChangesNothing) {
     }
     setenv("XDG_CONFIG_HOME", dir().c_str(), 1);
   }
+}
+
+TEST_F(Settings, AStoreNamesTheLockFileWhenThatIsWhatFails) {
+  const char *before = "[tallyvo]\r\nmem3=1, 1, 1, 1, 1\r\n";
+  put(before);
+  ASSERT_EQ(mkfifo((path() + ".lock").c_str(), 0600), 0);
+  loan();
+  storeslot(h(), 3);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].text, "Memory 3 could not be stored.\n\nThe settings file " + path() +
+                                 " cannot be written: " + path() + ".lock: Not a regular file.");
+  EXPECT_EQ(bytes(), before);
 }
 
 TEST_F(Settings, AStoreThatFailsPartWayChangesNeitherKey) {

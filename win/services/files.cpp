@@ -125,7 +125,8 @@ bool make_dirs(const std::string &dir, FileFailure *why) {
     if (S_ISDIR(st.st_mode)) return true;
     return fail(why, ENOTDIR, dir);
   }
-  if (errno != ENOENT) return fail(why, errno, dir);
+  // A file on the way is named by the parent's own check.
+  if (errno != ENOENT && errno != ENOTDIR) return fail(why, errno, dir);
   std::string parent = folder_of(dir);
   if (parent != dir && !make_dirs(parent, why)) return false;
   if (mkdir(dir.c_str(), 0700) != 0) return errno == EEXIST || fail(why, errno, dir);
