@@ -3,6 +3,7 @@
 // they change, memory slots and their notes, a file that takes no write,
 // and several running copies on one file.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 
 #include "calc.h"
 #include "calcdlg.h"
+#include "ci.h"
 #include "configdir.h"
 #include "convert.h"
 #include "memcalc.h"
@@ -565,6 +567,32 @@ TEST_F(Settings, AStoreNamesTheLockFileWhenThatIsWhatFails) {
   EXPECT_EQ(g_boxes[0].text, "Memory 3 could not be stored.\n\nThe settings file " + path() +
                                  " cannot be written: " + path() + ".lock: Not a regular file.");
   EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(Settings, AStoreAsRootInAUsersFolderLeavesEveryNewFileTheUsers) {
+  const struct passwd *pw = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  if (!pw) SKIP_OUTSIDE_CI("only root makes files in another user's folder");
+  // As "sudo -E" runs it: the user's HOME, no configuration folder yet.
+  std::string home = dir() + "/home";
+  fs::create_directory(home);
+  ASSERT_EQ(chown(home.c_str(), pw->pw_uid, pw->pw_gid), 0);
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  loan();
+  storeslot(h(), 1);
+  EXPECT_TRUE(g_boxes.empty());
+  std::vector<std::string> made;
+  for (const auto &e : fs::recursive_directory_iterator(home)) made.push_back(e.path());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{home + "/.config", home + "/.config/" SETTINGS_FILE,
+                                            home + "/.config/" SETTINGS_FILE ".lock"}));
+  for (const std::string &p : made) {
+    SCOPED_TRACE(p);
+    struct stat st;
+    ASSERT_EQ(lstat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, pw->pw_uid);
+    EXPECT_EQ(st.st_gid, pw->pw_gid);
+  }
 }
 
 TEST_F(Settings, AStoreThatFailsPartWayChangesNeitherKey) {
