@@ -436,6 +436,50 @@ TEST_F(ScheduleWindow, SaveWritesTheCsvWholeThroughATemporaryFile) {
   EXPECT_EQ(entries, 0);
 }
 
+TEST_F(ScheduleWindow, ASaveOverAFileKeepsItsModeAndClearsWhatAStoppedSaveLeft) {
+  mortgage();
+  key(Qt::Key_F5);
+  fs::path out = dir_ / "out";
+  fs::create_directory(out);
+  struct Row {
+    const char *row;
+    fs::perms before;
+  };
+  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+  const Row rows[] = {
+      {"a private file", rw},
+      {"one the group reads", rw | fs::perms::group_read},
+      {"one all read", rw | fs::perms::group_read | fs::perms::others_read},
+  };
+  fs::path file = out / "mine.csv";
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.row);
+    { std::ofstream(file) << "an older table"; }
+    fs::permissions(file, r.before);
+    // A save stopped halfway left its temporary file.
+    { std::ofstream(out / "mine.csv.tmp") << "half a table"; }
+    mode_t mask = umask(022);
+    EXPECT_TRUE(schedwin::save(QString::fromStdString(file.string())));
+    EXPECT_EQ(umask(mask), 022u) << "the save changed the process umask";
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(slurp(file), schedwin::csv());
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, r.before);
+    std::vector<std::string> left;
+    for (auto &e : fs::directory_iterator(out)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"mine.csv"});
+  }
+
+  // Saved through a link, the file stays linked and keeps its mode.
+  fs::path real = dir_ / "real.csv", link = out / "linked.csv";
+  { std::ofstream(real) << "an older table"; }
+  fs::permissions(real, rw);
+  fs::create_symlink(real, link);
+  EXPECT_TRUE(schedwin::save(QString::fromStdString(link.string())));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(slurp(real), schedwin::csv());
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, rw);
+}
+
 TEST_F(ScheduleWindow, AFailedSaveSaysWhereAndWhyAndLeavesNoHalfFile) {
   click(105);
   enter(107, "32767");

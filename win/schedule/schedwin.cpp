@@ -36,7 +36,8 @@
 #include "calc.h"
 #include "calcdlg.h"
 #include "chart.h"
-#include "profile.h"
+#include "files.h"
+#include "windows.h"
 #include "convert.h"
 #include "helpwin.h"
 #include "schedule.h"
@@ -394,10 +395,12 @@ QPointer<Window> the_window;
 void open_from(HWND) { open(); }
 void follow_from(HWND) { follow(); }
 
-// A failed save, in the words of the system.
-void report(const QString &path, int err) {
-  std::string text = "Cannot save the schedule to \"" + QFile::encodeName(path).toStdString() + "\": " +
-                     std::strerror(err) + ".";
+// A failed save, in the words of the system, naming the file that failed
+// when it is another (the file a link leads to, a temporary file in the way).
+void report(const QString &path, const win::FileFailure &why) {
+  std::string name = QFile::encodeName(path).toStdString();
+  std::string where = why.file.empty() || why.file == name ? "" : why.file + ": ";
+  std::string text = "Cannot save the schedule to \"" + name + "\": " + where + win::reason_text(why.reason) + ".";
   MessageBox(0, text.c_str(), "Corvanta Schedule", MB_OK | MB_ICONSTOP);
 }
 
@@ -437,30 +440,13 @@ void copy() {
 }
 
 bool save(const QString &path) {
-  std::string text = csv();
-  QByteArray target = QFile::encodeName(path);
-  // The temporary file sits beside the target, so the rename stays on one
-  // file system and either the old file or the whole new one is there.
-  QByteArray temp = target + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    report(path, errno);
-    return false;
-  }
-  int err = win::write_all(fd, text) ? 0 : errno;
-  // mkstemp makes the file private; a saved table gets the usual mode.
-  mode_t mask = umask(0);
-  umask(mask);
-  if (!err && fchmod(fd, 0666 & ~mask) != 0) err = errno;
-  if (!err && fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
-  if (!err && std::rename(temp.constData(), target.constData()) != 0) err = errno;
-  if (err) {
-    ::unlink(temp.constData());
-    report(path, err);
-    return false;
-  }
-  return true;
+  std::string target = QFile::encodeName(path).toStdString();
+  win::FileFailure why;
+  // A table is no secret: a new file gets the usual mode, as the umask
+  // leaves it.
+  if (win::replace_file(target, csv(), 0666, &why)) return true;
+  report(path, why);
+  return false;
 }
 
 }  // namespace schedwin
