@@ -57,6 +57,34 @@ wait_help() {  # shown|hidden
   return 1
 }
 
+# Runs the command until it succeeds, for up to 10 s: what the window
+# manager does for a request happens after the request, at its own pace.
+eventually() {
+  local i
+  for i in $(seq 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+framed() {  # ID: the manager has put its frame round the window
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
+}
+
+clear_of() {  # A B: window A's frame shares no pixel with B's
+  local a b
+  read -r -a a <<<"$(frame_of "$1")"
+  read -r -a b <<<"$(frame_of "$2")"
+  ! overlap "${a[@]}" "${b[@]}"
+}
+
+at_place() {  # ID X Y: the window's frame stands at X,Y
+  local f
+  read -r -a f <<<"$(frame_of "$1")"
+  [ "${f[0]}" -eq "$2" ] && [ "${f[1]}" -eq "$3" ]
+}
+
 overlap() {  # X Y W H X Y W H: whether the two rectangles share a pixel
   [ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" -lt $(($6 + $8)) ] && [ "$6" -lt $(($2 + $4)) ]
 }
@@ -91,7 +119,7 @@ check_at() {
   read -r x y w h <<<"${XS_AT[119]}"
   xdotool mousemove --window "$XS_WIN" $(((x + w / 2) * scale)) $(((y + h / 2) * scale)) click 1
   xs_wait_file '^mem1=42,' || complain "$at: the digits typed at start did not reach Term"
-  sleep 0.3  # the manager has framed both windows
+  eventually framed "$XS_WIN" && eventually framed "$help" || complain "$at: the manager framed no window"
   read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
   read -r hx hy hw hh <<<"$(frame_of "$help")"
   echo "$at: dialog $dx,$dy ${dw}x$dh; help $hx,$hy ${hw}x$hh"
@@ -116,10 +144,9 @@ check_at() {
   wait_help shown || complain "$at: F1 did not bring the help window back"
   help=$(visible_help)
   xdotool mousemove --window "$XS_WIN" 5 5 click 1
-  sleep 0.2
+  [ -n "$help" ] && { eventually above "$XS_WIN" "$help" || complain "$at: a click did not raise the dialog"; }
   xdotool key F1
-  sleep 0.3
-  [ -n "$help" ] && { above "$help" "$XS_WIN" || complain "$at: the help window is not above the dialog after F1"; }
+  [ -n "$help" ] && { eventually above "$help" "$XS_WIN" || complain "$at: the help window is not above the dialog after F1"; }
   # The dialog keeps the keyboard.
   [ "$(xdotool getwindowfocus)" = "$XS_WIN" ] || complain "$at: F1 took the keyboard from the dialog"
 
@@ -128,9 +155,9 @@ check_at() {
   if [ -n "$help" ]; then
     read -r hx hy hw hh <<<"$(frame_of "$help")"
     xdotool windowmove --sync "$XS_WIN" "$hx" "$hy" || true
-    sleep 0.3
+    eventually at_place "$XS_WIN" "$hx" "$hy" || true  # a manager may keep it inside the screen
     xdotool key F1
-    sleep 0.3
+    eventually clear_of "$help" "$XS_WIN" || true  # said below, with the figures
     read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
     read -r hx hy hw hh <<<"$(frame_of "$help")"
     echo "$at: dialog moved to $dx,$dy; help after F1 $hx,$hy ${hw}x$hh"
