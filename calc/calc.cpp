@@ -123,6 +123,13 @@ void refusednote(HWND hDlg, int id) {
   statusnote(hDlg, note);
 }
 
+void beginout(HWND hDlg) {
+  SetDlgItemText(hDlg, ID_BEGIN, PayBegin ? "Begin" : "");
+  // Off, the field has the description it always had.
+  SetDlgItemDescription(hDlg, ID_PAYMENT, PayBegin ? "Paid at the start of each period" : "");
+  CheckMenuItem(GetMenu(hDlg), CM_BEGIN, MF_BYCOMMAND | (PayBegin ? MF_CHECKED : MF_UNCHECKED));
+}
+
 void termout(HWND hDlg) {
   fmtout(buf, "%i", term);
   SetDlgItemText(hDlg, ID_TERM, buf);

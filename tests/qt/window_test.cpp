@@ -118,7 +118,7 @@ TEST_F(Window, EveryControlSitsWhereTheTemplatePutsItInDialogUnits) {
   auto px = [&](int du) { return static_cast<int>(std::lround(du * base.width() / 4)); };
   auto py = [&](int du) { return static_cast<int>(std::lround(du * base.height() / 8)); };
   const win::rc::Dialog &t = dlg_->tmpl();
-  ASSERT_EQ(dlg_->count(), 39);
+  ASSERT_EQ(dlg_->count(), 41);
   for (int i = 0; i < dlg_->count(); ++i) {
     const win::rc::Control &c = t.controls[i];
     SCOPED_TRACE("control " + std::to_string(i + 1) + " \"" + c.text + "\" id " + std::to_string(c.id));
@@ -208,12 +208,13 @@ TEST(WindowScript, MenuAndDescriptionsComeFromTheScriptTheDialogIsFrom) {
 
 TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   QList<QAction *> bar = dlg_->menu_bar()->actions();
-  ASSERT_EQ(bar.size(), 3);
+  ASSERT_EQ(bar.size(), 4);
   EXPECT_EQ(bar[0]->text(), QStringLiteral("File"));
   EXPECT_EQ(bar[1]->text(), QStringLiteral("View"));
-  EXPECT_EQ(bar[2]->text(), QStringLiteral("Help"));
+  EXPECT_EQ(bar[2]->text(), QStringLiteral("Options"));
+  EXPECT_EQ(bar[3]->text(), QStringLiteral("Help"));
   QList<QAction *> file = bar[0]->menu()->actions(), view = bar[1]->menu()->actions(),
-                   help = bar[2]->menu()->actions();
+                   options = bar[2]->menu()->actions(), help = bar[3]->menu()->actions();
   // The key at an item's right is its shortcut, apart from its name, so a
   // screen reader says each on its own.
   ASSERT_EQ(file.size(), 1);
@@ -222,6 +223,9 @@ TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   ASSERT_EQ(view.size(), 1);
   EXPECT_EQ(view[0]->text(), QStringLiteral("Schedule"));
   EXPECT_EQ(view[0]->shortcut(), QKeySequence(Qt::Key_F5));
+  ASSERT_EQ(options.size(), 1);
+  EXPECT_EQ(options[0]->text(), QStringLiteral("Payments at Start of Period"));
+  EXPECT_EQ(options[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
   ASSERT_EQ(help.size(), 4);
   EXPECT_EQ(help[0]->text(), QStringLiteral("Contents"));
   EXPECT_EQ(help[0]->shortcut(), QKeySequence(Qt::Key_F1));
