@@ -261,6 +261,41 @@ TEST_F(MemDialogTest, RadioRangeAndCheckStates) {
   EXPECT_EQ(IsDlgButtonChecked(h(), 113), 0u);
 }
 
+TEST_F(MemDialogTest, MenuChecksByCommand) {
+  HMENU m = GetMenu(h());
+  EXPECT_EQ(m, h());
+  EXPECT_EQ(GetMenu(GetDlgItem(h(), 107)), 0) << "a control has no menu";
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), 0u);
+  EXPECT_EQ(CheckMenuItem(m, 243, MF_BYCOMMAND | MF_CHECKED), (DWORD)MF_UNCHECKED);
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), (UINT)MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(m, 243, MF_BYCOMMAND | MF_UNCHECKED), (DWORD)MF_CHECKED);
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), 0u);
+  // Another item keeps its own check; one the menu lacks has none.
+  CheckMenuItem(m, 206, MF_BYCOMMAND | MF_CHECKED);
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), 0u);
+  EXPECT_EQ(GetMenuState(m, 206, MF_BYCOMMAND), (UINT)MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(m, 999, MF_BYCOMMAND | MF_CHECKED), (DWORD)-1);
+  EXPECT_EQ(GetMenuState(m, 999, MF_BYCOMMAND), (UINT)-1);
+  EXPECT_EQ(CheckMenuItem(0, 243, MF_BYCOMMAND | MF_CHECKED), (DWORD)-1);
+}
+
+TEST_F(MemDialogTest, DescriptionsAreTheResourcesUntilSet) {
+  char t[128];
+  GetDlgItemDescription(h(), 125, t, sizeof t);
+  EXPECT_STREQ(t, "Solve again after every change");
+  GetDlgItemDescription(h(), 110, t, sizeof t);
+  EXPECT_STREQ(t, "");
+  SetDlgItemDescription(h(), 110, "Paid in advance");
+  EXPECT_EQ(GetDlgItemDescription(h(), 110, t, 5), 4);
+  EXPECT_STREQ(t, "Paid");
+  SetDlgItemDescription(h(), 125, "Something else");
+  SetDlgItemDescription(h(), 125, "");
+  GetDlgItemDescription(h(), 125, t, sizeof t);
+  EXPECT_STREQ(t, "Solve again after every change");
+  EXPECT_EQ(GetDlgItemDescription(h(), 999, t, sizeof t), 0);
+  EXPECT_STREQ(t, "");
+}
+
 TEST_F(MemDialogTest, TabOrderCyclesTheFiveFieldsAndWraps) {
   struct Row { int from; BOOL back; int to; };
   const Row rows[] = {{107, 0, 108}, {108, 0, 109}, {109, 0, 110}, {110, 0, 111}, {111, 0, 107},
