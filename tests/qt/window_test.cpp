@@ -240,6 +240,39 @@ TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   EXPECT_EQ(sent(), std::vector<Sent>{command(203, 0)});
 }
 
+TEST_F(Window, AMenuItemCheckedOnceIsACheckItem) {
+  QAction *item = dlg_->menu_bar()->actions()[2]->menu()->actions()[0];
+  ASSERT_EQ(item->text(), QStringLiteral("Payments at Start of Period"));
+  HMENU m = GetMenu(h_);
+  ASSERT_EQ(m, h_);
+  EXPECT_EQ(CheckMenuItem(m, 243, MF_BYCOMMAND | MF_CHECKED), (DWORD)MF_UNCHECKED);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), (UINT)MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(m, 243, MF_BYCOMMAND | MF_UNCHECKED), (DWORD)MF_CHECKED);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_FALSE(item->isChecked());
+  // The others are plain items until checked; one the menu lacks has none.
+  EXPECT_FALSE(dlg_->menu_bar()->actions()[1]->menu()->actions()[0]->isCheckable());
+  EXPECT_EQ(CheckMenuItem(m, 999, MF_BYCOMMAND | MF_CHECKED), (DWORD)-1);
+}
+
+TEST_F(Window, ADescriptionSetIsTheScreenReadersUntilCleared) {
+  QWidget *payment = w(110), *autocalc = w(125);
+  EXPECT_TRUE(payment->accessibleDescription().isEmpty());
+  SetDlgItemDescription(h_, 110, "Paid at the start of each period");
+  EXPECT_EQ(payment->accessibleDescription(), QStringLiteral("Paid at the start of each period"));
+  char t[64];
+  GetDlgItemDescription(h_, 110, t, sizeof t);
+  EXPECT_STREQ(t, "Paid at the start of each period");
+  SetDlgItemDescription(h_, 110, "");
+  EXPECT_TRUE(payment->accessibleDescription().isEmpty());
+  // Cleared, a control gets back the description of its string resource.
+  SetDlgItemDescription(h_, 125, "Something else");
+  SetDlgItemDescription(h_, 125, "");
+  EXPECT_EQ(autocalc->accessibleDescription(), QStringLiteral("Solve again after every change"));
+}
+
 TEST_F(Window, RadioButtonsAndCheckBoxesAreTheModulesClasses) {
   EXPECT_STREQ(w(102)->metaObject()->className(), "BorRadio");
   EXPECT_STREQ(w(112)->metaObject()->className(), "BorCheck");
@@ -438,6 +471,8 @@ TEST_F(Window, AcceleratorsTakeTheirKeysBeforeAnyControl) {
       {"Alt+Shift+n is not Alt+n", Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier, 0},
       {"Ctrl+Alt+t is not Alt+t", Qt::Key_T, Qt::AltModifier | Qt::ControlModifier, 0},
       {"Shift+Enter is not Enter", Qt::Key_Return, Qt::ShiftModifier, 0},
+      {"Ctrl+B", Qt::Key_B, Qt::ControlModifier, 243},
+      {"Ctrl+Shift+B is not Ctrl+B", Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, 0},
   };
   for (int field : {107, 123}) {
     for (const Row &r : rows) {
