@@ -12,9 +12,16 @@
 // A year of monthly periods.
 #define PERIODS_PER_YEAR 12
 
-void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n) {
+// Below half a cent past the target a balance shows on it.
+#define HALF_CENT 0.005L
+
+// The schedule, towards *target when there is one.
+static void build(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n, const xreal *target, bool begin) {
   s->rate = rate;
   s->pmt = pmt;
+  s->begin = begin;
+  s->settled = false;
+  s->last = pmt;
   s->balance.clear();
   s->earned.clear();
   // The same refusals as FVAL's, in its order.
@@ -27,21 +34,46 @@ void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n) {
   s->why = SCHED_OK;
   s->balance.resize((size_t)n + 1);
   s->earned.resize((size_t)n + 1);
-  xreal balance = pv, earned = 0;
-  s->balance[0] = balance;
+  // Paid in advance, the balance is FVAL's from pv + pmt less one payment,
+  // as FVALDUE takes it: FVAL's balance runs one payment ahead.
+  xreal ahead = begin ? pmt : (xreal)0;
+  xreal balance = pv + ahead, earned = 0;
+  s->balance[0] = pv;
   s->earned[0] = 0;
   for (int k = 1; k <= n; ++k) {
-    xreal before = balance;
+    xreal before = s->balance[k - 1];
     // FVAL's step, operation for operation; regrouping it would move the
     // last bits and, in the end, the cents.
     balance = (1 + rate) * balance + pmt;
-    earned = earned + ((balance - before) - pmt);
-    s->balance[k] = balance;
+    s->balance[k] = balance - ahead;
+    xreal paid = pmt;
+    if (k == n && target) {
+      // Where the last period would end without its payment, and with it.
+      xreal unpaid = (1 + rate) * before - *target, past = s->balance[k] - *target;
+      if (((unpaid > 0 && past < 0) || (unpaid < 0 && past > 0)) && xfabs(past) >= HALF_CENT) {
+        // A payment at the start of the period is worth a period's
+        // interest more at its end.
+        paid = pmt - (begin ? past / (1 + rate) : past);
+        s->balance[k] = *target;
+        s->settled = true;
+        s->last = paid;
+      }
+    }
+    earned = earned + ((s->balance[k] - before) - paid);
     s->earned[k] = earned;
   }
 }
 
-void calcschedule(Schedule *s) { makeschedule(s, irate / 100, present, payment, term); }
+void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n) {
+  build(s, rate, pv, pmt, n, nullptr, false);
+}
+
+void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n, xreal fv, bool begin) {
+  xreal target = -fv;
+  build(s, rate, pv, pmt, n, &target, begin);
+}
+
+void calcschedule(Schedule *s) { makeschedule(s, irate / 100, present, payment, term, future, PayBegin != 0); }
 
 int schedrows(const Schedule *s, bool byyear) {
   if (s->n <= 0) return 0;
@@ -49,12 +81,22 @@ int schedrows(const Schedule *s, bool byyear) {
   return periods + 1;
 }
 
+// What period k pays.
+static xreal paidin(const Schedule *s, int k) { return k == s->n ? s->last : s->pmt; }
+
+// The payments of periods first + 1 to last.
+static xreal paidover(const Schedule *s, int first, int last) {
+  if (!s->settled || last < s->n) return (xreal)(last - first) * s->pmt;
+  return (xreal)(last - first - 1) * s->pmt + s->last;
+}
+
 // Periods first + 1 to last, as one row.
 static void spanrow(const Schedule *s, int first, int last, SchedRow *r) {
   r->periods = last - first;
-  r->payment = (xreal)r->periods * s->pmt;
+  r->payment = paidover(s, first, last);
   r->interest = 0;
-  for (int k = first + 1; k <= last; ++k) r->interest = r->interest + ((s->balance[k] - s->balance[k - 1]) - s->pmt);
+  for (int k = first + 1; k <= last; ++k)
+    r->interest = r->interest + ((s->balance[k] - s->balance[k - 1]) - paidin(s, k));
   r->principal = s->balance[last] - s->balance[first];
   r->balance = s->balance[last];
 }
@@ -78,7 +120,7 @@ void schedtotal(const Schedule *s, SchedRow *r) {
     return;
   }
   r->number = r->periods = s->n;
-  r->payment = (xreal)s->n * s->pmt;
+  r->payment = paidover(s, 0, s->n);
   // The total interest is the running sum, as the chart shows it.
   r->interest = s->earned[s->n];
   r->principal = s->balance[s->n] - s->balance[0];

@@ -250,6 +250,9 @@ void loadoptions(HWND hDlg) {
   if (AutoMult) CheckDlgButton(hDlg, ID_MULT_OPT, (UINT)AutoMult);
   AutoCalc = (int16_t)GetPrivateProfileInt(SETTINGS_SECTION, "autocalc", 0, SETTINGS_FILE);
   if (AutoCalc) CheckDlgButton(hDlg, ID_CALC_OPT, (UINT)AutoCalc);
+  // Files without it pay at the end of each period, as they always did.
+  PayBegin = GetPrivateProfileInt(SETTINGS_SECTION, "begin", 0, SETTINGS_FILE) ? 1 : 0;
+  beginout(hDlg);
   int iopt = (int)GetPrivateProfileInt(SETTINGS_SECTION, "iopt", ID_SOLVE_TERM, SETTINGS_FILE);
   CheckRadioButton(hDlg, ID_SOLVE_TERM, ID_SOLVE_FUTURE, iopt);
 }

@@ -10,10 +10,10 @@
 #define SETTINGS_FILE    "tallyvo.ini"
 #define SETTINGS_SECTION "tallyvo"
 
-// Reads the options and the Solve-For choice and sets the check boxes and
-// radio buttons to match.
+// Reads the options and the Solve-For choice and sets the check boxes,
+// radio buttons and "Payments at Start of Period" to match.
 void loadoptions(HWND hDlg);
-// Writes one option ("autodiv", "automult", "autocalc" or "iopt").
+// Writes one option ("autodiv", "automult", "autocalc", "begin" or "iopt").
 void saveoption(HWND hDlg, const char *key, int value);
 // Stores the five values and the note in slot k (1 to 6), then recalls it.
 void storeslot(HWND hDlg, int k);

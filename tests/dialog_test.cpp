@@ -39,7 +39,7 @@ TEST(ResourceScript, DialogTemplateAsTheProgramHasIt) {
   for (const auto &c : d->controls) ids.push_back(c.id);
   const std::vector<int> order = {-1,  102, 103, 104, 105, 106, -1,  -1,  -1,  -1,  -1,  112, 113,
                                   125, -1,  123, 119, 120, 121, 129, 124, 130, 126, 131, 127, 132,
-                                  128, 133, 114, 118, 115, 117, 116, 122, 107, 108, 109, 110, 111, 140};
+                                  128, 133, 114, 118, 115, 117, 116, 122, 107, 108, 109, 110, 111, 140, 141};
   EXPECT_EQ(ids, order);
   // The status line fills the band below the notes, inside the dialog.
   const win::rc::Control *status = d->control(140), *notes = d->control(123);
@@ -72,7 +72,7 @@ TEST(ResourceScript, MenuAcceleratorsAndIcon) {
   const auto &rs = program_resources();
   const win::rc::Menu *m = rs.menu("CALCMENU");
   ASSERT_NE(m, nullptr);
-  ASSERT_EQ(m->items.size(), 3u);
+  ASSERT_EQ(m->items.size(), 4u);
   EXPECT_EQ(m->items[0].text, "File");
   ASSERT_EQ(m->items[0].items.size(), 1u);
   EXPECT_EQ(m->items[0].items[0].text, "Exit\tF3");
@@ -81,8 +81,12 @@ TEST(ResourceScript, MenuAcceleratorsAndIcon) {
   ASSERT_EQ(m->items[1].items.size(), 1u);
   EXPECT_EQ(m->items[1].items[0].text, "Schedule\tF5");
   EXPECT_EQ(m->items[1].items[0].id, 206);
-  EXPECT_EQ(m->items[2].text, "Help");
-  const auto &help = m->items[2].items;
+  EXPECT_EQ(m->items[2].text, "Options");
+  ASSERT_EQ(m->items[2].items.size(), 1u);
+  EXPECT_EQ(m->items[2].items[0].text, "Payments at Start of Period\tCtrl+B");
+  EXPECT_EQ(m->items[2].items[0].id, 243);
+  EXPECT_EQ(m->items[3].text, "Help");
+  const auto &help = m->items[3].items;
   ASSERT_EQ(help.size(), 4u);
   EXPECT_EQ(help[0].text, "Contents\tF1");
   EXPECT_EQ(help[0].id, 204);
@@ -93,17 +97,19 @@ TEST(ResourceScript, MenuAcceleratorsAndIcon) {
 
   const win::rc::AccelTable *a = rs.accelerator_table("calcmenuaccel");
   ASSERT_NE(a, nullptr);
-  ASSERT_EQ(a->entries.size(), 7u);
-  struct Row { int key; bool virtkey, alt; int cmd; };
-  const Row rows[] = {{VK_F1, true, false, 302}, {VK_F3, true, false, 301}, {'n', false, true, 303},
-                      {'t', false, true, 304},   {'f', false, true, 305},   {VK_RETURN, true, false, 306},
-                      {VK_F5, true, false, 206}};
-  for (std::size_t i = 0; i < 7; ++i) {
+  ASSERT_EQ(a->entries.size(), 8u);
+  struct Row { int key; bool virtkey, alt, control; int cmd; };
+  const Row rows[] = {{VK_F1, true, false, false, 302},    {VK_F3, true, false, false, 301},
+                      {'n', false, true, false, 303},      {'t', false, true, false, 304},
+                      {'f', false, true, false, 305},      {VK_RETURN, true, false, false, 306},
+                      {VK_F5, true, false, false, 206},    {'B', true, false, true, 243}};
+  for (std::size_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(a->entries[i].key, rows[i].key);
     EXPECT_EQ(a->entries[i].virtkey, rows[i].virtkey);
     EXPECT_EQ(a->entries[i].alt, rows[i].alt);
-    EXPECT_FALSE(a->entries[i].shift || a->entries[i].control);
+    EXPECT_EQ(a->entries[i].control, rows[i].control);
+    EXPECT_FALSE(a->entries[i].shift);
     EXPECT_EQ(a->entries[i].cmd, rows[i].cmd);
   }
   ASSERT_NE(rs.icon("calcicon"), nullptr);
@@ -253,6 +259,41 @@ TEST_F(MemDialogTest, RadioRangeAndCheckStates) {
   EXPECT_NE(IsDlgButtonChecked(h(), 113), 0u);
   CheckDlgButton(h(), 113, 0);
   EXPECT_EQ(IsDlgButtonChecked(h(), 113), 0u);
+}
+
+TEST_F(MemDialogTest, MenuChecksByCommand) {
+  HMENU m = GetMenu(h());
+  EXPECT_EQ(m, h());
+  EXPECT_EQ(GetMenu(GetDlgItem(h(), 107)), 0) << "a control has no menu";
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), 0u);
+  EXPECT_EQ(CheckMenuItem(m, 243, MF_BYCOMMAND | MF_CHECKED), (DWORD)MF_UNCHECKED);
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), (UINT)MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(m, 243, MF_BYCOMMAND | MF_UNCHECKED), (DWORD)MF_CHECKED);
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), 0u);
+  // Another item keeps its own check; one the menu lacks has none.
+  CheckMenuItem(m, 206, MF_BYCOMMAND | MF_CHECKED);
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), 0u);
+  EXPECT_EQ(GetMenuState(m, 206, MF_BYCOMMAND), (UINT)MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(m, 999, MF_BYCOMMAND | MF_CHECKED), (DWORD)-1);
+  EXPECT_EQ(GetMenuState(m, 999, MF_BYCOMMAND), (UINT)-1);
+  EXPECT_EQ(CheckMenuItem(0, 243, MF_BYCOMMAND | MF_CHECKED), (DWORD)-1);
+}
+
+TEST_F(MemDialogTest, DescriptionsAreTheResourcesUntilSet) {
+  char t[128];
+  GetDlgItemDescription(h(), 125, t, sizeof t);
+  EXPECT_STREQ(t, "Solve again after every change");
+  GetDlgItemDescription(h(), 110, t, sizeof t);
+  EXPECT_STREQ(t, "");
+  SetDlgItemDescription(h(), 110, "Paid in advance");
+  EXPECT_EQ(GetDlgItemDescription(h(), 110, t, 5), 4);
+  EXPECT_STREQ(t, "Paid");
+  SetDlgItemDescription(h(), 125, "Something else");
+  SetDlgItemDescription(h(), 125, "");
+  GetDlgItemDescription(h(), 125, t, sizeof t);
+  EXPECT_STREQ(t, "Solve again after every change");
+  EXPECT_EQ(GetDlgItemDescription(h(), 999, t, sizeof t), 0);
+  EXPECT_STREQ(t, "");
 }
 
 TEST_F(MemDialogTest, TabOrderCyclesTheFiveFieldsAndWraps) {

@@ -224,6 +224,13 @@ static void menucommand(HWND hDlg, int id) {
     case CM_SCHEDULE:
       if (schedopen) schedopen(hDlg);
       break;
+    case CM_BEGIN:
+      PayBegin = !PayBegin;
+      saveoption(hDlg, "begin", PayBegin);
+      beginout(hDlg);
+      statusout(hDlg, PayBegin ? "Payments at the start of each period" : "Payments at the end of each period");
+      if (AutoCalc) docalc(hDlg);
+      break;
     case CM_NOTES:
       SetFocus(GetDlgItem(hDlg, ID_NOTES));
       break;

@@ -169,6 +169,7 @@ void key(const Action &a) {
       {"F10", {Qt::Key_F10, Qt::NoModifier}},
       {"Alt", {Qt::Key_Alt, Qt::NoModifier}},
       {"Ctrl+a", {Qt::Key_A, Qt::ControlModifier}},
+      {"Ctrl+b", {Qt::Key_B, Qt::ControlModifier}},
       {"Ctrl+Enter", {Qt::Key_Return, Qt::ControlModifier}},
   };
   auto it = keys.find(a.arg);
@@ -237,6 +238,34 @@ void show_status() {
   }
   auto *line = qobject_cast<win::qt::StatusLine *>(d->widget(i));
   say("status " + (line ? oneline(line->status().toStdString()) : std::string()));
+}
+
+// When payments fall, as the user sees and hears it: the mark under
+// Payment, the Payment field's description and whether the menu item
+// "Payments at Start of Period" is checked.
+void show_begin() {
+  win::qt::QtDialog *d = dialog();
+  int mark = d->index_of_id(141), field = d->index_of_id(110);
+  auto *label = mark < 0 ? nullptr : qobject_cast<QLabel *>(d->widget(mark));
+  std::string item = "-";
+  if (QMenuBar *bar = d->menu_bar())
+    for (QAction *act : bar->findChildren<QAction *>())
+      if (act->text() == QStringLiteral("Payments at Start of Period"))
+        item = !act->isCheckable() ? "not a check item" : act->isChecked() ? "checked" : "unchecked";
+  say("begin " + (label ? label->text().toStdString() : std::string("none")) + "|" +
+      (field < 0 ? std::string() : d->widget(field)->accessibleDescription().toStdString()) + "|" + item);
+}
+
+// The schedule window's lines above and below the table: the values it
+// shows and its totals.
+void show_totals() {
+  QWidget *w = schedwin::window();
+  if (!w || !w->isVisible()) {
+    say("totals closed");
+    return;
+  }
+  for (const char *name : {"values", "totals"})
+    if (auto *l = w->findChild<QLabel *>(QString::fromLatin1(name))) say(std::string(name) + " " + l->text().toStdString());
 }
 
 // The schedule window's CSV export, line by line, or that it is closed.
@@ -318,7 +347,9 @@ bool step() {
     else if (a.verb == "show" && a.arg.empty()) show();
     else if (a.verb == "show" && a.arg == "schedule") show_schedule();
     else if (a.verb == "show" && a.arg == "status") show_status();
-    else if (a.verb == "show") fail(a, "'show' takes nothing, 'schedule' or 'status'");
+    else if (a.verb == "show" && a.arg == "begin") show_begin();
+    else if (a.verb == "show" && a.arg == "totals") show_totals();
+    else if (a.verb == "show") fail(a, "'show' takes nothing, 'schedule', 'status', 'begin' or 'totals'");
     else if (a.verb == "paste") paste(QString::fromStdString(a.arg));
     else if (a.verb == "pastemany") paste_many(a);
     else if (a.verb == "showmenu") show_menu();

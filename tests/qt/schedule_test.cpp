@@ -377,6 +377,36 @@ TEST_F(ScheduleWindow, ASavingsPlanKeepsItsSignsAndSaysTheSavingsAreYours) {
   EXPECT_FALSE(child<QLabel>("outcome")->isVisible());
 }
 
+TEST_F(ScheduleWindow, FollowsPaymentsInAdvanceAndTellsTheLastPayment) {
+  mortgage();
+  key(Qt::Key_F5);
+  ASSERT_EQ(cell(1, 2), QStringLiteral("$500.00"));
+  // Ctrl+B pays in advance: the window follows without a recalculation.
+  key(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_EQ(PayBegin, 1);
+  EXPECT_EQ(text(110), "$-599.55");
+  EXPECT_EQ(cell(1, 2), QStringLiteral("$497.00"));  // 0.5 % of 100000 less 599.55
+  EXPECT_EQ(child<QLabel>("values")->text(),
+            QStringLiteral("Term 360    Rate 0.5000%    Present Value $100000.00    Payment $-599.55    Future Value "
+                           "$0.00    Paid at the start of each period"));
+  // 599.55 in advance pays the loan off before its last period, and more.
+  EXPECT_TRUE(cell(360, 4).startsWith(QStringLiteral("$-"))) << cell(360, 4).toStdString();
+  EXPECT_FALSE(child<QLabel>("totals")->text().contains(QStringLiteral("Last payment")));
+  // Solved in advance, 596.57 rounded to the cent overpays by 2.34: the
+  // last payment is less.
+  click(117);
+  ASSERT_EQ(text(110), "$-596.57");
+  EXPECT_TRUE(child<QLabel>("totals")->text().endsWith(QStringLiteral("    Last payment $-594.25")))
+      << child<QLabel>("totals")->text().toStdString();
+  EXPECT_EQ(cell(360, 1), QStringLiteral("$-594.25"));
+  EXPECT_EQ(cell(360, 4), QStringLiteral("$0.00"));
+  // Back at the end of each period, 596.57 falls short of the loan: every
+  // payment is whole.
+  key(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_FALSE(child<QLabel>("totals")->text().contains(QStringLiteral("Last payment")));
+  EXPECT_EQ(cell(360, 1), QStringLiteral("$-596.57"));
+}
+
 // --- Views and export ---------------------------------------------------------
 
 TEST_F(ScheduleWindow, ByYearGroupsTwelvePeriodsAndTheExportsFollowTheView) {

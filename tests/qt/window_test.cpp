@@ -119,7 +119,7 @@ TEST_F(Window, EveryControlSitsWhereTheTemplatePutsItInDialogUnits) {
   auto px = [&](int du) { return static_cast<int>(std::lround(du * base.width() / 4)); };
   auto py = [&](int du) { return static_cast<int>(std::lround(du * base.height() / 8)); };
   const win::rc::Dialog &t = dlg_->tmpl();
-  ASSERT_EQ(dlg_->count(), 40);
+  ASSERT_EQ(dlg_->count(), 41);
   for (int i = 0; i < dlg_->count(); ++i) {
     const win::rc::Control &c = t.controls[i];
     SCOPED_TRACE("control " + std::to_string(i + 1) + " \"" + c.text + "\" id " + std::to_string(c.id));
@@ -209,12 +209,13 @@ TEST(WindowScript, MenuAndDescriptionsComeFromTheScriptTheDialogIsFrom) {
 
 TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   QList<QAction *> bar = dlg_->menu_bar()->actions();
-  ASSERT_EQ(bar.size(), 3);
+  ASSERT_EQ(bar.size(), 4);
   EXPECT_EQ(bar[0]->text(), QStringLiteral("File"));
   EXPECT_EQ(bar[1]->text(), QStringLiteral("View"));
-  EXPECT_EQ(bar[2]->text(), QStringLiteral("Help"));
+  EXPECT_EQ(bar[2]->text(), QStringLiteral("Options"));
+  EXPECT_EQ(bar[3]->text(), QStringLiteral("Help"));
   QList<QAction *> file = bar[0]->menu()->actions(), view = bar[1]->menu()->actions(),
-                   help = bar[2]->menu()->actions();
+                   options = bar[2]->menu()->actions(), help = bar[3]->menu()->actions();
   // The key at an item's right is its shortcut, apart from its name, so a
   // screen reader says each on its own.
   ASSERT_EQ(file.size(), 1);
@@ -223,6 +224,9 @@ TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   ASSERT_EQ(view.size(), 1);
   EXPECT_EQ(view[0]->text(), QStringLiteral("Schedule"));
   EXPECT_EQ(view[0]->shortcut(), QKeySequence(Qt::Key_F5));
+  ASSERT_EQ(options.size(), 1);
+  EXPECT_EQ(options[0]->text(), QStringLiteral("Payments at Start of Period"));
+  EXPECT_EQ(options[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
   ASSERT_EQ(help.size(), 4);
   EXPECT_EQ(help[0]->text(), QStringLiteral("Contents"));
   EXPECT_EQ(help[0]->shortcut(), QKeySequence(Qt::Key_F1));
@@ -235,6 +239,39 @@ TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   EXPECT_TRUE(sent().empty());  // posted, not sent
   pump();
   EXPECT_EQ(sent(), std::vector<Sent>{command(203, 0)});
+}
+
+TEST_F(Window, AMenuItemCheckedOnceIsACheckItem) {
+  QAction *item = dlg_->menu_bar()->actions()[2]->menu()->actions()[0];
+  ASSERT_EQ(item->text(), QStringLiteral("Payments at Start of Period"));
+  HMENU m = GetMenu(h_);
+  ASSERT_EQ(m, h_);
+  EXPECT_EQ(CheckMenuItem(m, 243, MF_BYCOMMAND | MF_CHECKED), (DWORD)MF_UNCHECKED);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), (UINT)MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(m, 243, MF_BYCOMMAND | MF_UNCHECKED), (DWORD)MF_CHECKED);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_FALSE(item->isChecked());
+  // The others are plain items until checked; one the menu lacks has none.
+  EXPECT_FALSE(dlg_->menu_bar()->actions()[1]->menu()->actions()[0]->isCheckable());
+  EXPECT_EQ(CheckMenuItem(m, 999, MF_BYCOMMAND | MF_CHECKED), (DWORD)-1);
+}
+
+TEST_F(Window, ADescriptionSetIsTheScreenReadersUntilCleared) {
+  QWidget *payment = w(110), *autocalc = w(125);
+  EXPECT_TRUE(payment->accessibleDescription().isEmpty());
+  SetDlgItemDescription(h_, 110, "Paid at the start of each period");
+  EXPECT_EQ(payment->accessibleDescription(), QStringLiteral("Paid at the start of each period"));
+  char t[64];
+  GetDlgItemDescription(h_, 110, t, sizeof t);
+  EXPECT_STREQ(t, "Paid at the start of each period");
+  SetDlgItemDescription(h_, 110, "");
+  EXPECT_TRUE(payment->accessibleDescription().isEmpty());
+  // Cleared, a control gets back the description of its string resource.
+  SetDlgItemDescription(h_, 125, "Something else");
+  SetDlgItemDescription(h_, 125, "");
+  EXPECT_EQ(autocalc->accessibleDescription(), QStringLiteral("Solve again after every change"));
 }
 
 TEST_F(Window, RadioButtonsAndCheckBoxesAreTheModulesClasses) {
@@ -435,6 +472,8 @@ TEST_F(Window, AcceleratorsTakeTheirKeysBeforeAnyControl) {
       {"Alt+Shift+n is not Alt+n", Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier, 0},
       {"Ctrl+Alt+t is not Alt+t", Qt::Key_T, Qt::AltModifier | Qt::ControlModifier, 0},
       {"Shift+Enter is not Enter", Qt::Key_Return, Qt::ShiftModifier, 0},
+      {"Ctrl+B", Qt::Key_B, Qt::ControlModifier, 243},
+      {"Ctrl+Shift+B is not Ctrl+B", Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, 0},
   };
   for (int field : {107, 123}) {
     for (const Row &r : rows) {

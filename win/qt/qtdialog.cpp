@@ -197,7 +197,7 @@ void QtDialog::build_menu() {
   HWND h = hwnd();
   // A menu command is posted, as the menu's own loop has ended by the time
   // the dialog procedure sees it.
-  auto add = [h](auto *to, const rc::MenuItem &it) {
+  auto add = [this, h](auto *to, const rc::MenuItem &it) {
     // "Exit\tF3": the item's name, then the key shown at its right. The
     // key is the item's shortcut only for showing it and for screen
     // readers; the accelerator table takes the key itself.
@@ -209,6 +209,7 @@ void QtDialog::build_menu() {
     QAction *a = to->addAction(text);
     if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
     int id = it.id;
+    actions_.emplace_back(id, a);
     QObject::connect(a, &QAction::triggered, a, [h, id] { PostMessage(h, WM_COMMAND, static_cast<WPARAM>(id), 0); });
   };
   for (const rc::MenuItem &top : m->items) {
@@ -224,6 +225,34 @@ void QtDialog::build_menu() {
         add(popup, it);
     }
   }
+}
+
+std::string QtDialog::description(int index) const {
+  return widgets_[index]->accessibleDescription().toStdString();
+}
+
+void QtDialog::set_description(int index, const std::string &text) {
+  Dialog::set_description(index, text);
+  int id = control(index).id;
+  const std::string *about = text.empty() && id >= 0 && script_ ? script_->string(id) : nullptr;
+  widgets_[index]->setAccessibleDescription(QString::fromStdString(about ? *about : text));
+}
+
+int QtDialog::menu_check(int id) const {
+  for (const auto &[cmd, a] : actions_)
+    if (cmd == id) return a->isCheckable() && a->isChecked() ? 1 : 0;
+  return -1;
+}
+
+bool QtDialog::set_menu_check(int id, bool on) {
+  bool found = false;
+  for (const auto &[cmd, a] : actions_)
+    if (cmd == id) {
+      a->setCheckable(true);
+      a->setChecked(on);
+      found = true;
+    }
+  return found;
 }
 
 QtDialog *QtDialog::of(const QObject *o) {

@@ -9,6 +9,7 @@
 
 #include "dialog.h"
 
+class QAction;
 class QMenuBar;
 class QWidget;
 
@@ -57,6 +58,11 @@ class QtDialog : public Dialog {
   void limit_text(int index, int chars) override;
   int focus() const override { return focus_; }
   void set_focus(int index) override;
+  std::string description(int index) const override;
+  void set_description(int index, const std::string &text) override;
+  // The checks are the menu actions' own: an item checked once is a check item.
+  int menu_check(int id) const override;
+  bool set_menu_check(int id, bool on) override;
 
  private:
   QtDialog(const rc::Dialog &tmpl, DLGPROC proc, const rc::Script *script);
@@ -68,6 +74,7 @@ class QtDialog : public Dialog {
   QMenuBar *menu_ = nullptr;
   QWidget *client_ = nullptr;
   std::vector<QWidget *> widgets_;
+  std::vector<std::pair<int, QAction *>> actions_;  // the menu's items by command
   double base_x_ = 0, base_y_ = 0;
   int focus_ = -1;
   bool dying_ = false;

@@ -48,13 +48,14 @@ namespace {
 
 QString latin1(const char *s) { return QString::fromLatin1(s); }
 
-// The five values as the calculator holds them.
+// The five values as the calculator holds them, and when payments fall.
 struct Values {
   int16_t term;
   xreal irate, present, payment, future;
+  int16_t begin;
 };
 
-Values held() { return {::term, ::irate, ::present, ::payment, ::future}; }
+Values held() { return {::term, ::irate, ::present, ::payment, ::future, ::PayBegin}; }
 
 // Equal as far as the schedule can tell: the same value, the same sign of a
 // zero, or both not a number (which never equals itself).
@@ -65,7 +66,7 @@ bool same(xreal a, xreal b) {
 
 bool same(const Values &a, const Values &b) {
   return a.term == b.term && same(a.irate, b.irate) && same(a.present, b.present) && same(a.payment, b.payment) &&
-         same(a.future, b.future);
+         same(a.future, b.future) && a.begin == b.begin;
 }
 
 class Model : public QAbstractTableModel {
@@ -255,8 +256,9 @@ class Window : public QWidget {
     fmtout(t[2], "$%.2Lf", v.present);
     fmtout(t[3], "$%.2Lf", v.payment);
     fmtout(t[4], "$%.2Lf", v.future);
-    values_->setText(QStringLiteral("Term %1    Rate %2    Present Value %3    Payment %4    Future Value %5")
-                         .arg(latin1(t[0]), latin1(t[1]), latin1(t[2]), latin1(t[3]), latin1(t[4])));
+    values_->setText(QStringLiteral("Term %1    Rate %2    Present Value %3    Payment %4    Future Value %5%6")
+                         .arg(latin1(t[0]), latin1(t[1]), latin1(t[2]), latin1(t[3]), latin1(t[4]),
+                              v.begin ? QStringLiteral("    Paid at the start of each period") : QString()));
     reason_->setText(latin1(schedreason(&s_)));
     reason_->setVisible(s_.n <= 0);
 
@@ -266,8 +268,14 @@ class Window : public QWidget {
       schedamount(total.payment, true, t[0]);
       schedamount(total.interest, true, t[1]);
       schedamount(total.balance, true, t[2]);
-      totals_->setText(QStringLiteral("Paid %1    Interest %2    Balance left %3")
-                           .arg(latin1(t[0]), latin1(t[1]), latin1(t[2])));
+      QString text = QStringLiteral("Paid %1    Interest %2    Balance left %3")
+                         .arg(latin1(t[0]), latin1(t[1]), latin1(t[2]));
+      // The payment that settles the loan, when it is less than the others.
+      if (s_.settled) {
+        schedamount(s_.last, true, t[3]);
+        text += QStringLiteral("    Last payment %1").arg(latin1(t[3]));
+      }
+      totals_->setText(text);
     } else {
       totals_->setText(QStringLiteral("No periods"));
     }
