@@ -199,6 +199,24 @@ void make_message(QtDialog *d, Input &in, MSG *m) {
   m->lParam = g_serial | (alt ? 1L << 29 : 0) | (up ? 3L << 30 : 0);
 }
 
+// The action among these whose mnemonic ("&File") is this character, or null.
+QAction *mnemonic_in(const QList<QAction *> &actions, QChar c) {
+  for (QAction *a : actions) {
+    QString t = a->text();
+    for (qsizetype i = t.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < t.size(); i = t.indexOf(QLatin1Char('&'), i + 2))
+      if (t[i + 1] != QLatin1Char('&') && t[i + 1].toLower() == c.toLower()) return a;
+  }
+  return nullptr;
+}
+
+// Whether the menu that has the keyboard takes this character: a menu of
+// the bar, or an item of the menu open, by its mnemonic.
+bool menu_takes(QtDialog *d, QChar c) {
+  if (auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+    if (mnemonic_in(open->actions(), c)) return true;
+  return d && d->menu_bar() && mnemonic_in(d->menu_bar()->actions(), c);
+}
+
 // The next message: posted ones first, then the user's input in the order
 // it came. A key or composed text goes to the control that has the
 // dialog's focus when it is taken, as typing ahead of a Tab lands in the
@@ -236,7 +254,14 @@ bool take_next(MSG *m) {
         if (to && d->menu_bar()->hasFocus()) deliver(d->menu_bar(), &esc);
         continue;
       }
-      if (e->type() == QEvent::KeyPress) g_alt_alone = false;
+      if (e->type() == QEvent::KeyPress) {
+        g_alt_alone = false;
+        // A character that no menu and no item of the open menu takes is
+        // refused with a beep, as beside the menu; the menu sees it all the
+        // same, and stays as it is.
+        QString text = key ? static_cast<QKeyEvent *>(e)->text() : QString();
+        if (text.size() >= 1 && text[0].isPrint() && !text[0].isSpace() && !menu_takes(d, text[0])) win::qt::beep();
+      }
       deliver(in.receiver.data(), e);
       continue;
     }
@@ -341,13 +366,7 @@ void select_menu_bar(QtDialog *d) {
 
 // The top-level menu whose mnemonic ("&File") is this character, or null.
 QAction *menu_of_mnemonic(QtDialog *d, QChar c) {
-  if (!d || !d->menu_bar()) return nullptr;
-  for (QAction *a : d->menu_bar()->actions()) {
-    QString t = a->text();
-    for (qsizetype i = t.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < t.size(); i = t.indexOf(QLatin1Char('&'), i + 2))
-      if (t[i + 1] != QLatin1Char('&') && t[i + 1].toLower() == c.toLower()) return a;
-  }
-  return nullptr;
+  return d && d->menu_bar() ? mnemonic_in(d->menu_bar()->actions(), c) : nullptr;
 }
 
 }  // namespace

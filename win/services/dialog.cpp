@@ -104,6 +104,10 @@ void Dialog::notify(int index, WORD code) {
 }
 
 bool Dialog::is_tabstop(int index) const { return (control(index).style & WS_TABSTOP) != 0; }
+void Dialog::set_tip(int, const std::string &) {}
+bool Dialog::has_menu() const { return false; }
+int Dialog::check_command(int, bool) { return -1; }
+bool Dialog::set_command_tip(int, const std::string &) { return false; }
 
 void Dialog::move_focus(int from, int to, const std::function<void(int)> &store) {
   if (from == to) return;
@@ -230,6 +234,26 @@ HWND SetFocus(HWND hWnd) {
   Dialog *d = win::dialog_of(hWnd);
   if (d) d->set_focus(d->index_of_hwnd(hWnd));
   return before;
+}
+
+void SetDlgItemTip(HWND hDlg, int nID, const char *lpTip) {
+  int i;
+  if (Dialog *d = win::item(hDlg, nID, &i)) d->set_tip(i, lpTip ? lpTip : "");
+}
+
+HMENU GetMenu(HWND hWnd) {
+  Dialog *d = win::dialog_of(hWnd);
+  return d && d->has_menu() ? d->hwnd() : 0;
+}
+
+DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
+  Dialog *d = hMenu ? win::dialog_of(hMenu) : nullptr;
+  int was = d ? d->check_command(uIDCheckItem, (uCheck & MF_CHECKED) != 0) : -1;
+  return was < 0 ? static_cast<DWORD>(-1) : was ? MF_CHECKED : MF_UNCHECKED;
+}
+
+void SetMenuItemTip(HMENU hMenu, UINT uIDItem, const char *lpTip) {
+  if (Dialog *d = hMenu ? win::dialog_of(hMenu) : nullptr) d->set_command_tip(uIDItem, lpTip ? lpTip : "");
 }
 
 HWND GetFocus(void) {

@@ -58,6 +58,16 @@ class Dialog {
   virtual void set_focus(int index) = 0;
   // Whether Tab stops at the control now; the template's WS_TABSTOP by default.
   virtual bool is_tabstop(int index) const;
+  // The text shown while the pointer rests on the control; none by default.
+  virtual void set_tip(int index, const std::string &tip);
+
+  // --- The dialog's menu, its items by command; none by default ---
+  virtual bool has_menu() const;
+  // Shows or clears an item's check mark; returns whether it was checked
+  // before, or -1 when no item has the command.
+  virtual int check_command(int id, bool on);
+  // As set_tip, for a menu item; false when no item has the command.
+  virtual bool set_command_tip(int id, const std::string &tip);
 
  protected:
   // The standard focus move: records it with store, then sends the

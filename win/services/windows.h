@@ -17,6 +17,7 @@ typedef int32_t LRESULT;
 typedef uint16_t HWND;       // a window: a dialog or one of its controls; 0 is none
 typedef uint16_t HINSTANCE;  // a loaded module; 32 or less is a failed load
 typedef uint16_t HACCEL;
+typedef uint16_t HMENU;      // a dialog's menu: here its dialog's handle; 0 is none
 typedef uintptr_t FARPROC;
 
 typedef BOOL (*DLGPROC)(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
@@ -195,6 +196,25 @@ HWND SetFocus(HWND hWnd);
 HWND GetFocus(void);
 // The next (bPrevious 0) or previous tab stop after hCtl in template order, wrapping.
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
+// The text shown while the pointer rests on the control; a screen reader
+// says it after the control's own description. "" takes it away.
+void SetDlgItemTip(HWND hDlg, int nID, const char *lpTip);
+
+// --- Menus ----------------------------------------------------------------
+
+// Check marks, by the item's command (MF_BYCOMMAND).
+#define MF_BYCOMMAND 0x0000
+#define MF_UNCHECKED 0x0000
+#define MF_CHECKED   0x0008
+
+// The dialog's menu, or 0 when it has none.
+HMENU GetMenu(HWND hWnd);
+// Shows or clears the check mark of the item with command uIDCheckItem;
+// returns its previous state (MF_CHECKED or MF_UNCHECKED), or (DWORD)-1
+// when the menu has no such item.
+DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
+// As SetDlgItemTip, for the menu item with command uIDItem.
+void SetMenuItemTip(HMENU hMenu, UINT uIDItem, const char *lpTip);
 
 // --- Messages -------------------------------------------------------------
 
