@@ -118,7 +118,7 @@ TEST_F(Window, EveryControlSitsWhereTheTemplatePutsItInDialogUnits) {
   auto px = [&](int du) { return static_cast<int>(std::lround(du * base.width() / 4)); };
   auto py = [&](int du) { return static_cast<int>(std::lround(du * base.height() / 8)); };
   const win::rc::Dialog &t = dlg_->tmpl();
-  ASSERT_EQ(dlg_->count(), 39);
+  ASSERT_EQ(dlg_->count(), 40);
   for (int i = 0; i < dlg_->count(); ++i) {
     const win::rc::Control &c = t.controls[i];
     SCOPED_TRACE("control " + std::to_string(i + 1) + " \"" + c.text + "\" id " + std::to_string(c.id));
@@ -208,12 +208,11 @@ TEST(WindowScript, MenuAndDescriptionsComeFromTheScriptTheDialogIsFrom) {
 
 TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   QList<QAction *> bar = dlg_->menu_bar()->actions();
-  ASSERT_EQ(bar.size(), 3);
-  EXPECT_EQ(bar[0]->text(), QStringLiteral("File"));
-  EXPECT_EQ(bar[1]->text(), QStringLiteral("View"));
-  EXPECT_EQ(bar[2]->text(), QStringLiteral("Help"));
+  ASSERT_EQ(bar.size(), 6);
+  const char *names[] = {"File", "View", "Calculate", "Memory", "Options", "Help"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bar[i]->text(), QString::fromUtf8(names[i]));
   QList<QAction *> file = bar[0]->menu()->actions(), view = bar[1]->menu()->actions(),
-                   help = bar[2]->menu()->actions();
+                   help = bar[5]->menu()->actions();
   // The key at an item's right is its shortcut, apart from its name, so a
   // screen reader says each on its own.
   ASSERT_EQ(file.size(), 1);
@@ -229,11 +228,73 @@ TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   EXPECT_EQ(help[1]->text(), QStringLiteral("Ombrell"));
   EXPECT_TRUE(help[2]->isSeparator());
   EXPECT_EQ(help[3]->text(), QStringLiteral("About"));
+  struct Row {
+    int command;
+    const char *text;
+    QKeySequence key;
+  };
+  const Row rows[] = {
+      {210, "ReCalc", QKeySequence(Qt::Key_F9)},
+      {211, "Clear", QKeySequence(Qt::CTRL | Qt::Key_L)},
+      {212, "+/-", QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {213, "* 12", QKeySequence(Qt::CTRL | Qt::Key_M)},
+      {214, "/ 12", QKeySequence(Qt::CTRL | Qt::Key_D)},
+      {221, "Mem 1", QKeySequence(Qt::CTRL | Qt::Key_1)},
+      {226, "Mem 6", QKeySequence(Qt::CTRL | Qt::Key_6)},
+      {231, "Rcl 1", QKeySequence(Qt::ALT | Qt::Key_1)},
+      {236, "Rcl 6", QKeySequence(Qt::ALT | Qt::Key_6)},
+      {240, "Auto Recalc", QKeySequence(Qt::CTRL | Qt::Key_R)},
+      {241, "* 12 on Every Term", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+      {242, "/ 12 on Every Rate", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.text);
+    QAction *a = dlg_->command(r.command);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(), QString::fromUtf8(r.text));
+    EXPECT_EQ(a->shortcut(), r.key);
+  }
 
   help[3]->trigger();
   EXPECT_TRUE(sent().empty());  // posted, not sent
   pump();
   EXPECT_EQ(sent(), std::vector<Sent>{command(203, 0)});
+}
+
+TEST_F(Window, MenuItemsTakeCheckMarksAndTipsByCommand) {
+  HMENU menu = GetMenu(h_);
+  ASSERT_EQ(menu, h_);
+  QAction *a = dlg_->command(240);
+  ASSERT_NE(a, nullptr);
+  // An item becomes a check item with its first mark; each call says what
+  // the mark was.
+  EXPECT_FALSE(a->isCheckable());
+  EXPECT_EQ(CheckMenuItem(menu, 240, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+  EXPECT_TRUE(a->isCheckable());
+  EXPECT_TRUE(a->isChecked());
+  EXPECT_EQ(CheckMenuItem(menu, 240, MF_BYCOMMAND | MF_UNCHECKED), static_cast<DWORD>(MF_CHECKED));
+  EXPECT_FALSE(a->isChecked());
+  EXPECT_EQ(CheckMenuItem(menu, 999, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(-1));
+  EXPECT_EQ(CheckMenuItem(0, 240, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(-1));
+
+  // A tip shows on the item and the control, and a screen reader hears it
+  // after what the control is for.
+  SetMenuItemTip(menu, 221, "Memory 1: Term 360");
+  EXPECT_EQ(dlg_->command(221)->toolTip(), QStringLiteral("Memory 1: Term 360"));
+  QAccessibleInterface *item = QAccessible::queryAccessibleInterface(dlg_->command(221));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("Mem 1"));
+  EXPECT_EQ(item->text(QAccessible::Description), QStringLiteral("Memory 1: Term 360"));
+  ASSERT_NE(item->actionInterface(), nullptr);
+  EXPECT_EQ(item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+            QStringList{QStringLiteral("Ctrl+1")});
+  SetDlgItemTip(h_, 119, "Memory 1: Term 360");
+  QWidget *button = dlg_->widget(dlg_->index_of_id(119));
+  EXPECT_EQ(button->toolTip(), QStringLiteral("Memory 1: Term 360"));
+  EXPECT_EQ(button->accessibleDescription(),
+            QStringLiteral("Store the five values and the note in memory 1. Memory 1: Term 360"));
+  SetDlgItemTip(h_, 119, "");
+  EXPECT_EQ(button->accessibleDescription(), QStringLiteral("Store the five values and the note in memory 1"));
 }
 
 TEST_F(Window, RadioButtonsAndCheckBoxesAreTheModulesClasses) {
