@@ -239,7 +239,10 @@ static void controlcommand(HWND hDlg, int id, WORD code) {
       storeslot(hDlg, k + 1);
       showslots(hDlg);
     }
-    if (id == rclbuttons[k]) recallslot(hDlg, k + 1);
+    if (id == rclbuttons[k]) {
+      recallslot(hDlg, k + 1);
+      showslots(hDlg);
+    }
   }
 }
 
@@ -325,6 +328,10 @@ BOOL CalcDlg(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam) {
         menucommand(hDlg, wParam);
       // Every change of the five values comes through here.
       if (schedfollow) schedfollow(hDlg);
+      return 0;
+    case WM_INITMENUPOPUP:
+      // Another copy of the program may have stored a slot since.
+      showslots(hDlg);
       return 0;
     case WM_CLOSE:
       PostQuitMessage(0);

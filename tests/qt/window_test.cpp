@@ -366,12 +366,13 @@ TEST_F(Window, FocusNotificationsComeOnceAtEveryMoveAndNeverOtherwise) {
          activate(window());
          show_help(HELP_QUIT, 0);
        }, {}, 107},
+      // Only the procedure's chance to bring the pop-up's items up to date.
       {"a menu opened and closed", [&] {
          QMenu *m = dlg_->menu_bar()->actions()[0]->menu();
          m->popup(window()->mapToGlobal(QPoint(10, 10)));
          ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
          QTest::keyClick(m, Qt::Key_Escape);
-       }, {}, 107},
+       }, {{WM_INITMENUPOPUP, static_cast<WPARAM>(h_), MAKELONG(0, 0)}}, 107},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);

@@ -321,6 +321,11 @@ void QtDialog::build_menu() {
     }
     QMenu *popup = menu_->addMenu(qs(top.text));
     popup->setToolTipsVisible(true);
+    // The procedure brings the items up to date before the pop-up shows.
+    int place = static_cast<int>(menu_->actions().size()) - 1;
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [this, h, place] {
+      if (!dying_) send(WM_INITMENUPOPUP, h, MAKELONG(place, 0));
+    });
     for (const rc::MenuItem &it : top.items) {
       if (it.separator)
         popup->addSeparator();

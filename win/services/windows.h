@@ -33,6 +33,7 @@ typedef BOOL (*DLGPROC)(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 #define WM_CHAR       0x0102
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND    0x0111
+#define WM_INITMENUPOPUP 0x0117  // wParam the menu, LOWORD(lParam) the pop-up's place in the bar
 
 // Notifications in the high word of a WM_COMMAND's lParam.
 #define BN_CLICKED    0x0000
