@@ -266,11 +266,14 @@ static int buttonof(int id) {
 // A menu command does what its button does. A click on the button takes
 // the focus from the field typed in, which reads the field first; the
 // menu and its keys leave the focus where it is, so the field is read here
-// as leaving it would, and keeps the focus.
+// as leaving it would, and keeps the focus with its text selected, as
+// coming back to it would, so what is typed next replaces it.
 static void pressbutton(HWND hDlg, int button) {
   int field = GetDlgCtrlID(GetFocus());
-  if (field >= ID_TERM && field <= ID_FUTURE) controlcommand(hDlg, field, EN_KILLFOCUS);
+  bool infield = field >= ID_TERM && field <= ID_FUTURE;
+  if (infield) controlcommand(hDlg, field, EN_KILLFOCUS);
   controlcommand(hDlg, button, BN_CLICKED);
+  if (infield && GetDlgCtrlID(GetFocus()) == field) SendDlgItemMessage(hDlg, field, EM_SETSEL, 0, MAKELONG(0, -1));
 }
 
 // Commands from the menu and the accelerator keys.
