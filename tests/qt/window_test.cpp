@@ -297,6 +297,55 @@ TEST_F(Window, MenuItemsTakeCheckMarksAndTipsByCommand) {
   EXPECT_EQ(button->accessibleDescription(), QStringLiteral("Store the five values and the note in memory 1"));
 }
 
+// The bar in keyboard mode gives the keyboard back to the field on
+// Escape, also after the window was deactivated in the mode (Wayland
+// compositors deactivate it when a keyboard comes or goes), which Qt ends
+// leaving the bar focused: the mode comes back when the window does.
+TEST_F(Window, TheMenuBarsKeyboardModeOutlastsDeactivationAndEscapeLeavesIt) {
+  QMenuBar *bar = dlg_->menu_bar();
+  QWidget other;
+  other.resize(100, 100);
+  // As the window system delivers keys: to the window, which hands them
+  // to the bar when it has the keyboard.
+  auto press = [&](Qt::Key k) {
+    QTest::keyClick(window()->windowHandle(), k);
+    pump();
+  };
+  struct Row {
+    const char *name;
+    std::function<void()> act;
+  };
+  const std::vector<Row> rows = {
+      {"the mode alone", [] {}},
+      {"another window active for a while", [&] {
+         other.show();
+         activate(&other);
+         activate(window());
+       }},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    activate(window());
+    SetDlgItemText(h_, 107, "42");
+    focus(107);
+    SendDlgItemMessage(h_, 107, EM_SETSEL, 0, MAKELONG(2, 2));
+    press(Qt::Key_F10);
+    ASSERT_TRUE(bar->hasFocus());
+    ASSERT_EQ(bar->activeAction(), bar->actions().first());
+    r.act();
+    pump();
+    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_EQ(bar->activeAction(), bar->actions().first());
+    press(Qt::Key_Escape);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), w(107));
+    press(Qt::Key_7);
+    EXPECT_NE(text(107).find('7'), std::string::npos) << text(107);
+    EXPECT_EQ(focus_id(), 107);
+    other.hide();
+  }
+}
+
 TEST_F(Window, RadioButtonsAndCheckBoxesAreTheModulesClasses) {
   EXPECT_STREQ(w(102)->metaObject()->className(), "BorRadio");
   EXPECT_STREQ(w(112)->metaObject()->className(), "BorCheck");

@@ -135,12 +135,12 @@ void revive_menu_bar(QtDialog *d) {
   if (bar->hasFocus() && !bar->activeAction() && !QApplication::activePopupWidget()) select_menu_bar(d);
 }
 
-// Qt's bar can keep the focus after its keyboard mode ended: Escape with
-// no menu highlighted (the pointer leaving the bar takes the highlight)
-// does nothing, and a window deactivated in the mode (as Wayland
-// compositors do when a keyboard comes or goes) ends it but gives the
-// focus back to the bar. The keyboard then goes back to the dialog's own
-// focus control, so keys typed reach the field again.
+// Qt's bar can keep the focus after its keyboard mode ended: a window
+// deactivated in the mode (as Wayland compositors do when a keyboard comes
+// or goes) ends it but gives the focus back to the bar, where Escape, with
+// no menu highlighted, does nothing. Unless the mode comes back (see
+// revive_menu_bar), the keyboard goes back to the dialog's own focus
+// control, so keys typed reach the field again.
 void leave_dead_menu_bar(QtDialog *d) {
   revive_menu_bar(d);
   QMenuBar *bar = d ? d->menu_bar() : nullptr;
