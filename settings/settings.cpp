@@ -313,11 +313,6 @@ static int readslot(int k, char *note) {
   char *out[2] = {buf, stored};
   const int sizes[2] = {k == 1 ? 255 : (int)sizeof buf, (int)sizeof stored};
   win::read_profile_keys(SETTINGS_SECTION, 2, keys, defaults, out, sizes, SETTINGS_FILE);
-  if (!win::profile_read_error().empty()) {
-    char what[64];
-    fmtout(what, "Memory %i may not be what was stored.", k);
-    reportpartread(hDlg, what);
-  }
   int cut = std::strlen(stored) == sizeof stored - 1;
   notedecode(stored, text);
   notefromfile(text, cut, note);
@@ -329,6 +324,11 @@ void recallslot(HWND hDlg, int k) {
   if (k < 1 || k > 6) return;
   char note[NOTE_SIZE];
   readslot(k, note);
+  if (!win::profile_read_error().empty()) {
+    char what[64];
+    fmtout(what, "Memory %i may not be what was stored.", k);
+    reportpartread(hDlg, what);
+  }
   fmtscan(buf, SLOT_FORMAT, &term, &irate, &present, &payment, &future);
   termout(hDlg);
   rateout(hDlg);
