@@ -19,3 +19,7 @@ void saveoption(HWND hDlg, const char *key, int value);
 void storeslot(HWND hDlg, int k);
 // Recalls slot k (1 to 6) into the values, the fields and the notes field.
 void recallslot(HWND hDlg, int k);
+// What slot k holds, in one line for a tip: its five values as the fields
+// show them and its note's first line, or that it is empty; at most
+// size - 1 bytes (a cut inside a character moves back to its start).
+void slotsummary(int k, char *out, int size);

@@ -63,6 +63,10 @@ class QtDialog : public Dialog {
   // The checks are the menu actions' own: an item checked once is a check item.
   int menu_check(int id) const override;
   bool set_menu_check(int id, bool on) override;
+  void set_tip(int index, const std::string &tip) override;
+  bool set_command_tip(int id, const std::string &tip) override;
+  // The menu item with this command, or null.
+  QAction *command(int id) const;
 
  private:
   QtDialog(const rc::Dialog &tmpl, DLGPROC proc, const rc::Script *script);
@@ -74,7 +78,8 @@ class QtDialog : public Dialog {
   QMenuBar *menu_ = nullptr;
   QWidget *client_ = nullptr;
   std::vector<QWidget *> widgets_;
-  std::vector<std::pair<int, QAction *>> actions_;  // the menu's items by command
+  std::vector<QString> base_descriptions_;  // each control's own, from the script
+  std::vector<std::pair<int, QAction *>> commands_;
   double base_x_ = 0, base_y_ = 0;
   int focus_ = -1;
   bool dying_ = false;

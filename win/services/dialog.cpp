@@ -107,6 +107,8 @@ void Dialog::notify(int index, WORD code) {
 }
 
 bool Dialog::is_tabstop(int index) const { return (control(index).style & WS_TABSTOP) != 0; }
+void Dialog::set_tip(int, const std::string &) {}
+bool Dialog::set_command_tip(int, const std::string &) { return false; }
 
 std::string Dialog::description(int index) const {
   if (index < static_cast<int>(descriptions_.size()) && !descriptions_[index].empty()) return descriptions_[index];
@@ -300,6 +302,15 @@ HWND SetFocus(HWND hWnd) {
   Dialog *d = win::dialog_of(hWnd);
   if (d) d->set_focus(d->index_of_hwnd(hWnd));
   return before;
+}
+
+void SetDlgItemTip(HWND hDlg, int nID, const char *lpTip) {
+  int i;
+  if (Dialog *d = win::item(hDlg, nID, &i)) d->set_tip(i, lpTip ? lpTip : "");
+}
+
+void SetMenuItemTip(HMENU hMenu, UINT uIDItem, const char *lpTip) {
+  if (Dialog *d = hMenu ? win::dialog_of(hMenu) : nullptr) d->set_command_tip(uIDItem, lpTip ? lpTip : "");
 }
 
 HWND GetFocus(void) {

@@ -67,6 +67,11 @@ class Dialog {
   // By default the menu is the resources' and the checks are kept here.
   virtual int menu_check(int id) const;
   virtual bool set_menu_check(int id, bool on);
+  // The text shown while the pointer rests on the control; none by default.
+  virtual void set_tip(int index, const std::string &tip);
+  // As set_tip, for the menu item with this command; false when no item
+  // has the command (and by default, where the menu shows no tips).
+  virtual bool set_command_tip(int id, const std::string &tip);
 
  protected:
   // The standard focus move: records it with store, then sends the
