@@ -4,8 +4,9 @@
 #   - the sources: every #include of every source and header outside tests/
 #     and bench/ names a header of its own floor or of one below, and only
 #     the Qt floors include Qt;
-#   - the build: every target's include folders (from the compile commands)
-#     are those of its floor and the floors below, Qt's only where Qt may be;
+#   - the build: every target (from the compile commands) compiles the
+#     sources of its own floor, and its include folders are those of its
+#     floor and the floors below, Qt's only where Qt may be;
 #   - the linker: no library needs a symbol that one above it defines.
 #   layers.sh --source DIR [--commands compile_commands.json] [NAME=LIBRARY ...]
 # (NAME: tvm, calc, settings, winsvc, winqt, controls, app, schedwin). Each
@@ -176,6 +177,15 @@ check_entry() {  # check_entry DIRECTORY FILE COMMAND
     problem "target $target (${file#"$src"/}) is on no floor: give it one in tests/layers.sh"
     return 0
   fi
+  # A target builds the sources of its own floor (and the build's output).
+  case $file in
+    "$build"/*) ;;
+    *)
+      floor_of "${file#"$src"/}"
+      [ "$fl" = "${target_floor[$target]}" ] ||
+        problem "target $target compiles ${file#"$src"/}, a source of ${fl:-no floor}, not of its own floor (${target_floor[$target]})"
+      fl=${target_floor[$target]} ;;
+  esac
   set -f
   for word in $3; do
     if [ -n "$next" ]; then dir=$word; next=

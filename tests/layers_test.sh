@@ -127,6 +127,8 @@ calc:calc/schedule.cpp:-I$tree/calc -isystem $qtinc/QtCore|target calc compiles 
 settings:settings/settings.cpp:-iquote $tree/win|target settings compiles settings/settings.cpp seeing win,
 tallyvo_app:win/TALLYVO.cpp:-I$tree/win -I$tree/win/qt|target tallyvo_app compiles win/TALLYVO.cpp seeing win/qt
 tallyvo_app:win/resources.cpp:-I$tree/win -isystem $qtinc|target tallyvo_app compiles win/resources.cpp seeing Qt
+winqt:win/calcdlg.cpp:-I$tree/win/qt|target winqt compiles win/calcdlg.cpp, a source of win,
+winsvc:calc/state.cpp:-I$tree/win/services|target winsvc compiles calc/state.cpp, a source of calc,
 printing:win/schedule/print.cpp:-I$tree/win/schedule|target printing (win/schedule/print.cpp) is on no floor
 EOF
 
