@@ -37,6 +37,7 @@
 #include "profile.h"
 #include "convert.h"
 #include "helpwin.h"
+#include "print.h"
 #include "schedule.h"
 
 namespace schedwin {
@@ -167,11 +168,19 @@ class Window : public QWidget {
     save->setObjectName(QStringLiteral("save"));
     save->setAccessibleName(QStringLiteral("Save"));
     save->setAccessibleDescription(QStringLiteral("Writes the table to a CSV file"));
+    auto *print = new QPushButton(QStringLiteral("&Print\u2026"), this);
+    print->setObjectName(QStringLiteral("print"));
+    print->setAccessibleName(QStringLiteral("Print"));
+    auto *pdf = new QPushButton(QStringLiteral("Save as P&DF\u2026"), this);
+    pdf->setObjectName(QStringLiteral("pdf"));
+    pdf->setAccessibleName(QStringLiteral("Save as PDF"));
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("close"));
     connect(byyear_, &QCheckBox::toggled, this, [this](bool on) { set_view(on); });
     connect(copy, &QPushButton::clicked, this, [] { schedwin::copy(); });
     connect(save, &QPushButton::clicked, this, [this] { ask_and_save(); });
+    connect(print, &QPushButton::clicked, this, [this] { ask_print(this); });
+    connect(pdf, &QPushButton::clicked, this, [this] { ask_save_pdf(this); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, &QWidget::close);
@@ -181,6 +190,8 @@ class Window : public QWidget {
     buttons->addStretch();
     buttons->addWidget(copy);
     buttons->addWidget(save);
+    buttons->addWidget(print);
+    buttons->addWidget(pdf);
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(values_);
@@ -194,10 +205,18 @@ class Window : public QWidget {
     setTabOrder(totals_, byyear_);
     setTabOrder(byyear_, copy);
     setTabOrder(copy, save);
-    setTabOrder(save, close);
+    setTabOrder(save, print);
+    setTabOrder(print, pdf);
+    setTabOrder(pdf, close);
   }
 
   const Schedule &schedule() const { return s_; }
+  Sheet sheet() const {
+    return {&s_, by_year(), values_->text(),
+            ::PayBegin ? QStringLiteral("Payments at the start of each period")
+                       : QStringLiteral("Payments at the end of each period"),
+            totals_->text()};
+  }
   bool by_year() const { return model_->by_year(); }
 
   void set_view(bool byyear) {
@@ -343,6 +362,8 @@ std::string csv() {
   if (!the_window) return {};
   return schedcsv(&the_window->schedule(), the_window->by_year());
 }
+
+Sheet window_sheet() { return the_window ? the_window->sheet() : Sheet{}; }
 
 void copy() {
   if (!the_window) return;
