@@ -389,6 +389,7 @@ TEST_F(ScheduleWindow, EveryPartIsReachedByTabAndNamed) {
       {"table", QStringLiteral("Schedule")}, {"chart", QStringLiteral("Chart of the balance and the interest so far")},
       {"totals", QStringLiteral("Totals")},  {"byyear", QStringLiteral("By year")},
       {"copy", QStringLiteral("Copy")},      {"save", QStringLiteral("Save")},
+      {"print", QStringLiteral("Print")},    {"pdf", QStringLiteral("Save as PDF")},
       {"close", QStringLiteral("Close")},
   };
   child<QTableView>("table")->setFocus();
