@@ -30,11 +30,14 @@ static const char *fieldname(int id) {
 
 // --- The status line ----------------------------------------------------------
 
-static void statusshow(HWND hDlg) {
-  char line[sizeof statusresult + sizeof statusread + 2];
+// Shows the two parts. A screen reader hears every text set, so a line
+// that did not change is set again only to tell a solve's answer.
+static void statusshow(HWND hDlg, bool always) {
+  char line[sizeof statusresult + sizeof statusread + 2], shown[sizeof line];
   std::snprintf(line, sizeof line, "%s%s%s", statusresult, *statusresult && *statusread ? "  " : "",
                 statusread);
-  SetDlgItemText(hDlg, ID_STATUS, line);
+  GetDlgItemText(hDlg, ID_STATUS, shown, sizeof shown);
+  if (always || std::strcmp(line, shown) != 0) SetDlgItemText(hDlg, ID_STATUS, line);
 }
 
 // Copies text into a part of the line, cut at a whole UTF-8 character.
@@ -50,12 +53,12 @@ static void statusset(char *part, std::size_t size, const char *text) {
 
 void statusout(HWND hDlg, const char *text) {
   statusset(statusresult, sizeof statusresult, text);
-  statusshow(hDlg);
+  statusshow(hDlg, *text != '\0');
 }
 
 void statusnote(HWND hDlg, const char *text) {
   statusset(statusread, sizeof statusread, text);
-  statusshow(hDlg);
+  statusshow(hDlg, false);
 }
 
 // The first n bytes of text in curly quotes, at most QUOTE_MAX characters

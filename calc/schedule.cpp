@@ -94,6 +94,22 @@ void schedextent(const Schedule *s, xreal *lo, xreal *hi) {
     }
 }
 
+void schedranges(const Schedule *s, bool byyear, xreal lo[SCHED_COLUMNS], xreal hi[SCHED_COLUMNS]) {
+  for (int col = 0; col < SCHED_COLUMNS; ++col) lo[col] = hi[col] = 0;
+  int rows = schedrows(s, byyear);
+  SchedRow r;
+  for (int row = 0; row < rows; ++row) {
+    schedrow(s, byyear, row, &r);
+    // Row 0 shows only its number and the opening balance.
+    const xreal v[SCHED_COLUMNS] = {(xreal)r.number, row ? r.payment : 0, row ? r.interest : 0,
+                                    row ? r.principal : 0, r.balance};
+    for (int col = 0; col < SCHED_COLUMNS; ++col) {
+      lo[col] = std::min(lo[col], v[col]);
+      hi[col] = std::max(hi[col], v[col]);
+    }
+  }
+}
+
 const char *schedheading(int col, bool byyear) {
   switch (col) {
     case SCHED_NUMBER: return byyear ? "Year" : "Period";
@@ -101,6 +117,16 @@ const char *schedheading(int col, bool byyear) {
     case SCHED_INTEREST: return "Interest";
     case SCHED_PRINCIPAL: return "Principal";
     case SCHED_BALANCE: return "Balance";
+  }
+  return "";
+}
+
+const char *schedsigns(int col) {
+  switch (col) {
+    case SCHED_PAYMENT: return "- you pay, + you get";
+    case SCHED_INTEREST: return "+ charged, - earned";
+    case SCHED_PRINCIPAL: return "Balance change";
+    case SCHED_BALANCE: return "+ you owe, - yours";
   }
   return "";
 }
@@ -132,6 +158,22 @@ const char *schedreason(const Schedule *s) {
   return "";
 }
 
+std::string schedoutcome(const Schedule *s) {
+  if (s->n <= 0) return "";
+  const xreal start = sigfig(s->balance[0], 2), end = sigfig(s->balance[s->n], 2);
+  if (!xisfinite(end)) return "At the end the balance is beyond what the calculator can write.";
+  char left[64];
+  // What is owed or saved, without the sign the words now carry.
+  schedamount(xfabs(end), true, left);
+  // Above 0 the balance is a debt of yours, below 0 money that is yours:
+  // the cash-flow signs of the calculator, where what you receive is + .
+  if (end > 0) return std::string("At the end you owe ") + left + ".";
+  if (end < 0 && start > 0) return std::string("At the end the loan is overpaid: you are owed ") + left + ".";
+  if (end < 0) return std::string("At the end your savings reach ") + left + ".";
+  if (start > 0) return "At the end the loan is paid off: you owe nothing.";
+  return "At the end nothing is left: the balance is $0.00.";
+}
+
 std::string schedsummary(const Schedule *s) {
   if (s->n <= 0) return schedreason(s);
   char first[64], last[64], interest[64], n[16];
@@ -139,8 +181,12 @@ std::string schedsummary(const Schedule *s) {
   schedamount(s->balance[s->n], true, last);
   schedamount(s->earned[s->n], true, interest);
   fmtout(n, "%i", s->n);
+  const xreal earned = sigfig(s->earned[s->n], 2);
+  // Interest adds to the balance: charged on a debt, earned on savings.
+  const char *whose = earned > 0 ? " charged to you" : earned < 0 ? " earned by you" : "";
   return std::string("Balance ") + first + " before period 1 and " + last + " after period " + n +
-         "; interest over the " + n + (s->n == 1 ? " period " : " periods ") + interest + ".";
+         "; interest over the " + n + (s->n == 1 ? " period " : " periods ") + interest + whose + ". " +
+         schedoutcome(s) + " A balance above 0 is what you owe; below 0 it is yours.";
 }
 
 // Every row, its cells separated by sep and each line ended by eol.

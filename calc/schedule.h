@@ -62,8 +62,16 @@ void schedextent(const Schedule *s, xreal *lo, xreal *hi);
 
 // The columns of a row.
 enum { SCHED_NUMBER, SCHED_PAYMENT, SCHED_INTEREST, SCHED_PRINCIPAL, SCHED_BALANCE, SCHED_COLUMNS };
+// The lowest and the highest figure that each column shows, over every row
+// of the view (0 for a schedule without periods): what its widest cell can
+// be, without writing every cell. NaNs are passed over.
+void schedranges(const Schedule *s, bool byyear, xreal lo[SCHED_COLUMNS], xreal hi[SCHED_COLUMNS]);
 // A column's heading: "Period" (or "Year"), "Payment", "Interest", "Principal", "Balance".
 const char *schedheading(int col, bool byyear);
+// What a column's signs mean, for its heading in the window: the amounts
+// are cash flows, and the balance is what you owe above 0 and what is
+// yours below it. Empty for the period.
+const char *schedsigns(int col);
 // A cell's text into out (at least 64 characters): the number, or the amount
 // rounded to the cent as "$%.2Lf" (dollar) or "%.2Lf"; empty for the amounts
 // of row 0.
@@ -73,8 +81,12 @@ void schedamount(xreal value, bool dollar, char *out);
 
 // Why there are no periods, in a sentence; empty when there are.
 const char *schedreason(const Schedule *s);
-// The chart in words: where the balance starts and ends and the interest
-// over the periods.
+// The balance at the end in words, and whose it is: "At the end you owe
+// $0.53." for a debt left, "At the end your savings reach $300850.72." for
+// savings; empty when there are no periods.
+std::string schedoutcome(const Schedule *s);
+// The chart in words: where the balance starts and ends, the interest over
+// the periods and whether it was charged or earned, and the outcome.
 std::string schedsummary(const Schedule *s);
 
 // The rows as CSV (RFC 4180): a header line, then one line a row, plain

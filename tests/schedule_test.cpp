@@ -3,6 +3,7 @@
 // the locale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -154,6 +155,45 @@ TEST_P(Figures, YearsAddUpTheirPeriods) {
   EXPECT_EQ(total.interest, s.earned[p.n]);
 }
 
+TEST_P(Figures, RangesAreTheLowestAndHighestFigureOfEachColumn) {
+  const Problem &p = GetParam();
+  Schedule s;
+  makeschedule(&s, p.rate, p.pv, p.pmt, p.n);
+  for (bool byyear : {false, true}) {
+    SCOPED_TRACE(byyear ? "by year" : "by period");
+    xreal lo[SCHED_COLUMNS], hi[SCHED_COLUMNS];
+    schedranges(&s, byyear, lo, hi);
+    // Every cell's figure, and where the columns' widest texts come from.
+    xreal want_lo[SCHED_COLUMNS] = {}, want_hi[SCHED_COLUMNS] = {};
+    for (int row = 0; row < schedrows(&s, byyear); ++row) {
+      SchedRow r;
+      schedrow(&s, byyear, row, &r);
+      const xreal v[SCHED_COLUMNS] = {(xreal)r.number, r.payment, r.interest, r.principal, r.balance};
+      for (int col = 0; col < SCHED_COLUMNS; ++col) {
+        want_lo[col] = std::min(want_lo[col], v[col]);
+        want_hi[col] = std::max(want_hi[col], v[col]);
+      }
+    }
+    for (int col = 0; col < SCHED_COLUMNS; ++col) {
+      EXPECT_EQ(lo[col], want_lo[col]) << schedheading(col, byyear);
+      EXPECT_EQ(hi[col], want_hi[col]) << schedheading(col, byyear);
+    }
+    EXPECT_EQ(hi[SCHED_NUMBER], schedrows(&s, byyear) - 1);
+  }
+}
+
+TEST(Schedule, RangesOfNoPeriodsAreZero) {
+  Schedule s;
+  makeschedule(&s, pct(1), money(1000), money(-100), 0);
+  xreal lo[SCHED_COLUMNS], hi[SCHED_COLUMNS];
+  for (int col = 0; col < SCHED_COLUMNS; ++col) lo[col] = hi[col] = 7;
+  schedranges(&s, false, lo, hi);
+  for (int col = 0; col < SCHED_COLUMNS; ++col) {
+    EXPECT_EQ(lo[col], 0);
+    EXPECT_EQ(hi[col], 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(LoansAndSavings, Figures, ::testing::ValuesIn(problems),
                          [](const ::testing::TestParamInfo<Problem> &i) {
                            std::string n;
@@ -242,15 +282,80 @@ TEST(Schedule, AmountsRoundToTheCentAsTheFutureValueDoes) {
   }
 }
 
-TEST(Schedule, SummarySaysWhereTheBalanceGoes) {
+TEST(Schedule, SummarySaysWhereTheBalanceGoesAndWhoseItIs) {
   Schedule s;
   makeschedule(&s, pct(0.5), money(100000), money(-599.55), 360);
   EXPECT_EQ(schedsummary(&s),
             "Balance $100000.00 before period 1 and $0.53 after period 360; interest over the 360 periods "
-            "$115838.53.");
+            "$115838.53 charged to you. At the end you owe $0.53. A balance above 0 is what you owe; below 0 it is "
+            "yours.");
   makeschedule(&s, pct(1), money(1000), money(-1010), 1);
   EXPECT_EQ(schedsummary(&s), "Balance $1000.00 before period 1 and $0.00 after period 1; interest over the 1 "
-                              "period $10.00.");
+                              "period $10.00 charged to you. At the end the loan is paid off: you owe nothing. A "
+                              "balance above 0 is what you owe; below 0 it is yours.");
+  // The savings plan keeps its cash-flow signs, and says whose they are.
+  makeschedule(&s, pct12(7), money(-10000), money(-500), 240);
+  EXPECT_EQ(schedsummary(&s),
+            "Balance $-10000.00 before period 1 and $-300850.72 after period 240; interest over the 240 periods "
+            "$-170850.72 earned by you. At the end your savings reach $300850.72. A balance above 0 is what you owe; "
+            "below 0 it is yours.");
+}
+
+TEST(Schedule, TheOutcomeSaysWhatIsLeftAndWhoseItIs) {
+  struct Row {
+    const char *name;
+    xreal rate, pv, pmt;
+    int16_t n;
+    const char *outcome;
+  };
+  const Row rows[] = {
+      {"the mortgage: a debt left", pct(0.5), money(100000), money(-599.55), 360, "At the end you owe $0.53."},
+      {"a savings plan", pct12(7), money(-10000), money(-500), 240, "At the end your savings reach $300850.72."},
+      {"savings from nothing", pct(0.5), 0, money(-100), 120, "At the end your savings reach $16387.93."},
+      {"a deposit alone", pct(1), money(-1000), 0, 12, "At the end your savings reach $1126.83."},
+      {"a loan paid to the cent", pct(1), money(1000), money(-1010), 1,
+       "At the end the loan is paid off: you owe nothing."},
+      {"a loan overpaid", pct(1), money(1000), money(-88.85), 12,
+       "At the end the loan is overpaid: you are owed $0.02."},
+      {"savings drawn down to nothing", 0, money(-1200), money(100), 12,
+       "At the end nothing is left: the balance is $0.00."},
+      {"savings overdrawn", 0, money(-1000), money(100), 12, "At the end you owe $200.00."},
+      {"a payment too small: the debt grows", pct(1), money(1000), money(-5), 100, "At the end you owe $1852.41."},
+      {"withdrawals from savings", pct(0.4), money(-50000), money(300), 240, "At the end your savings reach $9832.50."},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    Schedule s;
+    makeschedule(&s, r.rate, r.pv, r.pmt, r.n);
+    EXPECT_EQ(schedoutcome(&s), r.outcome);
+    // The words are the last balance, without its sign.
+    std::string last = cell(s, false, r.n, SCHED_BALANCE);
+    if (last[1] == '-') last.erase(1, 1);
+    if (last != "$0.00") {
+      EXPECT_NE(schedoutcome(&s).find(last), std::string::npos) << last;
+    }
+  }
+  Schedule none;
+  makeschedule(&none, pct(1), money(1000), money(-100), 0);
+  EXPECT_EQ(schedoutcome(&none), "");
+  // A balance past the largest figure has no amount to put in words.
+  Schedule huge;
+  makeschedule(&huge, pct(1), __builtin_infl(), 0, 2);
+  EXPECT_EQ(schedoutcome(&huge), "At the end the balance is beyond what the calculator can write.");
+}
+
+TEST(Schedule, HeadingsSayWhatTheSignsMean) {
+  // The window's headings; the files keep the one-word ones.
+  struct Row {
+    int col;
+    const char *signs;
+  };
+  const Row rows[] = {{SCHED_NUMBER, ""},
+                      {SCHED_PAYMENT, "- you pay, + you get"},
+                      {SCHED_INTEREST, "+ charged, - earned"},
+                      {SCHED_PRINCIPAL, "Balance change"},
+                      {SCHED_BALANCE, "+ you owe, - yours"}};
+  for (const Row &r : rows) EXPECT_STREQ(schedsigns(r.col), r.signs) << schedheading(r.col, false);
 }
 
 // 1000 borrowed at 1 % a month, paid back in 24 months of 47.07.

@@ -236,8 +236,8 @@ void show_status() {
     say("status none");
     return;
   }
-  auto *line = qobject_cast<QLabel *>(d->widget(i));
-  say("status " + (line ? oneline(line->text().toStdString()) : std::string()));
+  auto *line = qobject_cast<win::qt::StatusLine *>(d->widget(i));
+  say("status " + (line ? oneline(line->status().toStdString()) : std::string()));
 }
 
 // The schedule window's CSV export, line by line, or that it is closed.

@@ -22,6 +22,7 @@
 #include "qtdialog.h"
 #include "qttest.h"
 #include "wndclass.h"
+#include "widgets.h"
 
 namespace {
 
@@ -696,6 +697,55 @@ TEST_F(Window, AWideValueShowsItsBeginningAndItsTooltipHoldsItAll) {
   EXPECT_TRUE(pmt->toolTip().isEmpty());
 }
 
+// Without the focus, a value cut by the field's width shows as a line edit
+// shows it, from its beginning, up to an ellipsis at the cut; with the
+// focus, the whole text is there to edit.
+TEST_F(Window, AValueCutByTheFieldsWidthShowsAnEllipsisWithoutTheFocus) {
+  auto *field = qobject_cast<win::qt::FieldEdit *>(w(109));
+  ASSERT_NE(field, nullptr);
+  // A line edit of Qt's own beside it, alike but for the ellipsis.
+  QLineEdit plain(field->parentWidget());
+  plain.setFocusPolicy(Qt::NoFocus);
+  plain.setFont(field->font());
+  plain.setAlignment(field->alignment());
+  plain.setFrame(field->hasFrame());
+  plain.setGeometry(field->geometry().translated(0, field->height() * 4));
+  plain.show();
+  for (const char *v : {"$1.797693134862315710000000000000000000000e+308", "$-15801700000000.06"}) {
+    SCOPED_TRACE(v);
+    SetDlgItemText(h_, 109, v);
+    plain.setText(QString::fromUtf8(v));
+    plain.setCursorPosition(0);
+    focus(108);
+    QString shown = field->elided();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(v).startsWith(shown.chopped(1)));
+    QImage cut = field->grab().toImage(), whole = plain.grab().toImage();
+    ASSERT_EQ(cut.size(), whole.size());
+    // Pixel columns alike up to the ellipsis, and unlike within it.
+    QFontMetrics fm(field->font());
+    int kept = fm.horizontalAdvance(shown.chopped(1));
+    auto column_alike = [&](int x) {
+      for (int y = 0; y < cut.height(); ++y)
+        if (cut.pixel(x, y) != whole.pixel(x, y)) return false;
+      return true;
+    };
+    int alike = 0;
+    while (alike < cut.width() && column_alike(alike)) ++alike;
+    EXPECT_GE(alike, kept) << "the beginning differs from a line edit's at x " << alike;
+    bool differs = false;
+    for (int x = alike; x < cut.width(); ++x) differs = differs || !column_alike(x);
+    EXPECT_TRUE(differs) << "no ellipsis drawn";
+    // The tooltip and the accessible value keep the whole text.
+    EXPECT_EQ(field->toolTip().toStdString(), v);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Value).toStdString(), v);
+    // With the focus the text is whole, to edit.
+    focus(109);
+    EXPECT_TRUE(field->elided().isEmpty());
+    EXPECT_EQ(field->text().toStdString(), v);
+  }
+}
+
 // Every character refused is a beep; the notes count characters, a line
 // break as two, whatever their bytes.
 TEST_F(Window, RefusedCharactersBeepAndTheNotesCountCharacters) {
@@ -813,6 +863,30 @@ TEST_F(Window, ScreenReadersTellControlsWithTheSameCaptionApart) {
   QAccessibleInterface *exit = menu->child(0);
   EXPECT_EQ(exit->text(QAccessible::Name).toStdString(), "Exit");
   EXPECT_EQ(exit->text(QAccessible::Accelerator).toStdString(), "F3");
+}
+
+// The status line is heard, not looked for: a status bar that never takes
+// the focus, whose name and text are what it shows, read back at once by
+// the program. (What it announces, and when, a real AT-SPI client hears in
+// tests/a11y/status.py: this platform has no accessibility bridge.)
+TEST_F(Window, TheStatusLineIsAStatusBarThatShowsWhatWasSetAtOnce) {
+  QWidget *line = w(140);
+  QAccessibleInterface *a = QAccessible::queryAccessibleInterface(line);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::StatusBar);
+  EXPECT_FALSE(a->state().focusable);
+  EXPECT_EQ(line->focusPolicy(), Qt::NoFocus);
+  for (const char *t : {"Payment: $-599.55", "Payment: $-599.55",
+                        "Payment: $-0.01  Read 1 from \u201c1,234.56\u201d: the text after \u201c1\u201d is not part of a "
+                        "number",
+                        ""}) {
+    SCOPED_TRACE(t);
+    SetDlgItemText(h_, 140, t);
+    EXPECT_EQ(text(140), t);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), t);
+    EXPECT_EQ(a->textInterface()->text(0, -1).toStdString(), t);
+    EXPECT_EQ(a->textInterface()->characterCount(), QString::fromUtf8(t).size());
+  }
 }
 
 // --- Closing -------------------------------------------------------------

@@ -292,6 +292,7 @@ std::string QtDialog::text(int index) const {
   if (auto *e = qobject_cast<NotesEdit *>(w)) return e->program_text();
   if (auto *e = qobject_cast<QLineEdit *>(w)) return e->text().toStdString();
   if (auto *b = qobject_cast<QAbstractButton *>(w)) return b->text().toStdString();
+  if (auto *l = qobject_cast<StatusLine *>(w)) return l->status().toStdString();
   if (auto *l = qobject_cast<QLabel *>(w)) return l->text().toStdString();
   if (auto *g = qobject_cast<QGroupBox *>(w)) return g->title().toStdString();
   return {};

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <deque>
 
+#include "utf8.h"
+
 namespace win {
 
 namespace {
@@ -144,16 +146,8 @@ int GetDlgItemText(HWND hDlg, int nID, char *lpString, int nMax) {
   int i;
   Dialog *d = win::item(hDlg, nID, &i);
   std::string s = d ? d->text(i) : std::string();
-  int n = static_cast<int>(std::min<std::size_t>(s.size(), static_cast<std::size_t>(nMax - 1)));
-  // A cut inside a UTF-8 sequence moves back to the sequence's start, so
-  // no character is ever half copied.
-  if (static_cast<std::size_t>(n) < s.size()) {
-    int k = n, back = 0;
-    while (k > 0 && back < 3 && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80) --k, ++back;
-    unsigned char lead = static_cast<unsigned char>(s[k]);
-    int len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (back > 0 && lead >= 0xC0 && k + len > n) n = k;
-  }
+  // Cut where no character is half copied.
+  int n = static_cast<int>(win::utf8::cut(s, static_cast<std::size_t>(nMax - 1)));
   std::memcpy(lpString, s.data(), static_cast<std::size_t>(n));
   lpString[n] = '\0';
   return n;
