@@ -10,13 +10,12 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <algorithm>
 #include <optional>
 
 #include "chart.h"
 #include "schedule.h"
-#include "windows.h"
+#include "schedwin.h"
 
 namespace schedwin {
 
@@ -100,12 +99,6 @@ void chart(const Page &pg, const Schedule *s, const QRectF &box) {
   pg.p->drawRect(box);
 }
 
-void report(const QString &path, const QString &why) {
-  std::string text = "Cannot save the schedule to \"" + QFile::encodeName(path).toStdString() + "\": " +
-                     why.toStdString() + ".";
-  MessageBox(0, text.c_str(), "Corvanta Schedule", MB_OK | MB_ICONSTOP);
-}
-
 }  // namespace
 
 int paint_sheet(QPagedPaintDevice *dev, const Sheet &sheet) {
@@ -186,18 +179,9 @@ bool save_pdf(const QString &path) {
     writer.setTitle(QStringLiteral("Corvanta Schedule"));
     writer.setCreator(QStringLiteral("Corvanta"));
     writer.setPageLayout(page_layout(paper()));
-    if (paint_sheet(&writer, sheet) == 0) {
-      report(path, QStringLiteral("the schedule window is not open"));
-      return false;
-    }
+    if (paint_sheet(&writer, sheet) == 0) return false;
   }
-  // The old file stays whole until the new one is complete.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-    report(path, file.errorString());
-    return false;
-  }
-  return true;
+  return save_file(path, std::string_view(pdf.constData(), pdf.size()));
 }
 
 void ask_print(QWidget *parent) {

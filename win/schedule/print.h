@@ -40,9 +40,9 @@ void set_paper(const QPageSize &size);
 // The printout's page on a paper: portrait, with its margins.
 QPageLayout page_layout(const QPageSize &size);
 
-// Writes the open window's sheet to path as a PDF on paper(), through a
-// temporary file beside it renamed over it once complete. A failure shows a
-// message box naming the file and the reason, and returns false.
+// Writes the open window's sheet to path as a PDF on paper(), as save_file
+// writes a file. A failure shows a message box naming the file and the
+// reason, and returns false; so does a closed window, without a box.
 bool save_pdf(const QString &path);
 
 // "Print...": the print preview, from which the print dialog opens.

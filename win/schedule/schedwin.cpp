@@ -460,12 +460,14 @@ void copy() {
       QString::fromLatin1(schedtabs(&the_window->schedule(), the_window->by_year())));
 }
 
-bool save(const QString &path) {
+bool save(const QString &path) { return save_file(path, csv()); }
+
+bool save_file(const QString &path, std::string_view bytes) {
   std::string target = QFile::encodeName(path).toStdString();
   win::FileFailure why;
   // A table is no secret: a new file gets the usual mode, as the umask
   // leaves it.
-  if (win::replace_file(target, csv(), 0666, &why)) return true;
+  if (win::replace_file(target, bytes, 0666, &why)) return true;
   report(path, why);
   return false;
 }
