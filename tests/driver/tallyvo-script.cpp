@@ -26,6 +26,7 @@
 
 #include "calcdlg.h"
 #include "dialog.h"
+#include "print.h"
 #include "qtdialog.h"
 #include "qtwin.h"
 #include "schedwin.h"
@@ -310,6 +311,22 @@ void show_tip(const Action &a) {
       oneline(w->accessibleDescription().toStdString()));
 }
 
+// The schedule window's own commands: "schedule paper A4|Letter" chooses
+// the paper, as the print preview's page setup does; "schedule pdf FILE"
+// writes its PDF, as "Save as PDF..." does with the file chosen.
+void schedule(const Action &a) {
+  std::size_t space = a.arg.find(' ');
+  std::string what = a.arg.substr(0, space), rest = space == std::string::npos ? "" : a.arg.substr(space + 1);
+  if (what == "paper" && (rest == "A4" || rest == "Letter")) {
+    schedwin::set_paper(QPageSize(rest == "A4" ? QPageSize::A4 : QPageSize::Letter));
+  } else if (what == "pdf" && !rest.empty()) {
+    if (!schedwin::window() || !schedwin::window()->isVisible()) fail(a, "the schedule window is not open");
+    if (!schedwin::save_pdf(QString::fromStdString(rest))) fail(a, "the PDF was not written");
+  } else {
+    fail(a, "'schedule' takes 'paper A4', 'paper Letter' or 'pdf FILE'");
+  }
+}
+
 // Where the menu has the keyboard: "menu -" when it has not, else the
 // menu bar's highlighted menu and, when a menu is open, its highlighted
 // item ("menu Help" / "menu Help Ombrell" / "menu Help -").
@@ -378,6 +395,7 @@ bool step() {
     else if (a.verb == "show" && a.arg == "begin") show_begin();
     else if (a.verb == "show" && a.arg == "totals") show_totals();
     else if (a.verb == "show") fail(a, "'show' takes nothing, 'schedule', 'status', 'begin' or 'totals'");
+    else if (a.verb == "schedule") schedule(a);
     else if (a.verb == "paste") paste(QString::fromStdString(a.arg));
     else if (a.verb == "pastemany") paste_many(a);
     else if (a.verb == "showmenu") show_menu();

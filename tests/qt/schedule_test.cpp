@@ -760,6 +760,7 @@ TEST_F(ScheduleWindow, EveryPartIsReachedByTabAndNamed) {
       {"totals", QStringLiteral("Totals")},  {"outcome", QStringLiteral("At the end")},
       {"byyear", QStringLiteral("By year")},
       {"copy", QStringLiteral("Copy")},      {"save", QStringLiteral("Save")},
+      {"print", QStringLiteral("Print")},    {"pdf", QStringLiteral("Save as PDF")},
       {"close", QStringLiteral("Close")},
   };
   child<QTableView>("table")->setFocus();

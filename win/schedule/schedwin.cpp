@@ -40,6 +40,7 @@
 #include "windows.h"
 #include "convert.h"
 #include "helpwin.h"
+#include "print.h"
 #include "schedule.h"
 
 namespace schedwin {
@@ -196,11 +197,19 @@ class Window : public QWidget {
     save->setObjectName(QStringLiteral("save"));
     save->setAccessibleName(QStringLiteral("Save"));
     save->setAccessibleDescription(QStringLiteral("Writes the table to a CSV file"));
+    auto *print = new QPushButton(QStringLiteral("&Print\u2026"), this);
+    print->setObjectName(QStringLiteral("print"));
+    print->setAccessibleName(QStringLiteral("Print"));
+    auto *pdf = new QPushButton(QStringLiteral("Save as P&DF\u2026"), this);
+    pdf->setObjectName(QStringLiteral("pdf"));
+    pdf->setAccessibleName(QStringLiteral("Save as PDF"));
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("close"));
     connect(byyear_, &QCheckBox::toggled, this, [this](bool on) { set_view(on); });
     connect(copy, &QPushButton::clicked, this, [] { schedwin::copy(); });
     connect(save, &QPushButton::clicked, this, [this] { ask_and_save(); });
+    connect(print, &QPushButton::clicked, this, [this] { ask_print(this); });
+    connect(pdf, &QPushButton::clicked, this, [this] { ask_save_pdf(this); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, &QWidget::close);
@@ -210,6 +219,8 @@ class Window : public QWidget {
     buttons->addStretch();
     buttons->addWidget(copy);
     buttons->addWidget(save);
+    buttons->addWidget(print);
+    buttons->addWidget(pdf);
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(values_);
@@ -225,10 +236,18 @@ class Window : public QWidget {
     setTabOrder(outcome_, byyear_);
     setTabOrder(byyear_, copy);
     setTabOrder(copy, save);
-    setTabOrder(save, close);
+    setTabOrder(save, print);
+    setTabOrder(print, pdf);
+    setTabOrder(pdf, close);
   }
 
   const Schedule &schedule() const { return s_; }
+  Sheet sheet() const {
+    return {&s_, by_year(), values_->text(),
+            ::PayBegin ? QStringLiteral("Payments at the start of each period")
+                       : QStringLiteral("Payments at the end of each period"),
+            totals_->text()};
+  }
   bool by_year() const { return model_->by_year(); }
 
   void set_view(bool byyear) {
@@ -441,18 +460,22 @@ std::string csv() {
   return schedcsv(&the_window->schedule(), the_window->by_year());
 }
 
+Sheet window_sheet() { return the_window ? the_window->sheet() : Sheet{}; }
+
 void copy() {
   if (!the_window) return;
   QGuiApplication::clipboard()->setText(
       QString::fromLatin1(schedtabs(&the_window->schedule(), the_window->by_year())));
 }
 
-bool save(const QString &path) {
+bool save(const QString &path) { return save_file(path, csv()); }
+
+bool save_file(const QString &path, std::string_view bytes) {
   std::string target = QFile::encodeName(path).toStdString();
   win::FileFailure why;
   // A table is no secret: a new file gets the usual mode, as the umask
   // leaves it.
-  if (win::replace_file(target, csv(), 0666, &why)) return true;
+  if (win::replace_file(target, bytes, 0666, &why)) return true;
   report(path, why);
   return false;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 class QWidget;
 
@@ -39,5 +40,7 @@ void copy();
 // that names the file and the reason, leaves nothing behind and returns
 // false.
 bool save(const QString &path);
+// The same for any bytes the window writes (its PDF too).
+bool save_file(const QString &path, std::string_view bytes);
 
 }  // namespace schedwin
