@@ -102,6 +102,13 @@ class HelpWindow : public QWidget {
     move(at.topLeft());  // the frame's top left, as Qt places a top-level window
     placed_ = true;
     placed_by_ = d.topLeft();
+    // The window manager may frame `beside` after this, and Qt hears of a
+    // frame's new size without telling its windows: the place is checked
+    // again at the user's first key or click, when the frames are known.
+    if (beside && !checking_ && !checked_) {
+      checking_ = true;
+      qApp->installEventFilter(this);
+    }
   }
 
   void open(const QString &topic) {
@@ -159,6 +166,21 @@ class HelpWindow : public QWidget {
   }
 
   bool eventFilter(QObject *o, QEvent *e) override {
+    if (checking_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress)) {
+      qApp->removeEventFilter(this);
+      checking_ = false;
+      checked_ = true;
+      QTimer::singleShot(0, this, [this] {
+        if (!beside_ || !isVisible()) return;
+        QRect f = frameGeometry();
+        if (f.intersects(outer_frame(beside_, margins_of(beside_))) ||
+            !beside_->screen()->availableGeometry().contains(f)) {
+          placed_ = false;
+          place(beside_);
+        }
+      });
+      return false;
+    }
     if (e->type() != QEvent::Expose || !static_cast<QWindow *>(o)->isExposed()) return false;
     o->removeEventFilter(this);
     // After the window has taken its expose, when its frame is known.
@@ -210,6 +232,8 @@ class HelpWindow : public QWidget {
   QPointer<QWidget> waiting_for_;  // the window to show by once it is on the screen
   QPointer<QWidget> beside_;       // the window it was last shown by
   bool framed_ = false;            // its own first frame is awaited, or came
+  bool checking_ = false;          // the place is checked at the first key or click
+  bool checked_ = false;           // and has been
 };
 
 // Whether the window system gives the keyboard to every window it maps,
