@@ -12,11 +12,22 @@
 // A year of monthly periods.
 #define PERIODS_PER_YEAR 12
 
+xreal schedstep(xreal rate, xreal balance, xreal payment) {
+  // FVAL's step, operation for operation; regrouping it would move the
+  // last bits and, in the end, the cents.
+  return (1 + rate) * balance + payment;
+}
+
+xreal schedsettle(xreal rate, xreal balance, xreal target) { return target - (1 + rate) * balance; }
+
+xreal schedpaid(const Schedule *s, int k) { return s->paid.empty() ? s->pmt : s->paid[k]; }
+
 void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n) {
   s->rate = rate;
   s->pmt = pmt;
   s->balance.clear();
   s->earned.clear();
+  s->paid.clear();
   // The same refusals as FVAL's, in its order.
   if (n <= 0 || rate < 0) {
     s->n = 0;
@@ -32,9 +43,7 @@ void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n) {
   s->earned[0] = 0;
   for (int k = 1; k <= n; ++k) {
     xreal before = balance;
-    // FVAL's step, operation for operation; regrouping it would move the
-    // last bits and, in the end, the cents.
-    balance = (1 + rate) * balance + pmt;
+    balance = schedstep(rate, balance, pmt);
     earned = earned + ((balance - before) - pmt);
     s->balance[k] = balance;
     s->earned[k] = earned;
@@ -53,8 +62,13 @@ int schedrows(const Schedule *s, bool byyear) {
 static void spanrow(const Schedule *s, int first, int last, SchedRow *r) {
   r->periods = last - first;
   r->payment = (xreal)r->periods * s->pmt;
+  if (!s->paid.empty()) {
+    r->payment = 0;
+    for (int k = first + 1; k <= last; ++k) r->payment = r->payment + s->paid[k];
+  }
   r->interest = 0;
-  for (int k = first + 1; k <= last; ++k) r->interest = r->interest + ((s->balance[k] - s->balance[k - 1]) - s->pmt);
+  for (int k = first + 1; k <= last; ++k)
+    r->interest = r->interest + ((s->balance[k] - s->balance[k - 1]) - schedpaid(s, k));
   r->principal = s->balance[last] - s->balance[first];
   r->balance = s->balance[last];
 }
@@ -79,6 +93,10 @@ void schedtotal(const Schedule *s, SchedRow *r) {
   }
   r->number = r->periods = s->n;
   r->payment = (xreal)s->n * s->pmt;
+  if (!s->paid.empty()) {
+    r->payment = 0;
+    for (int k = 1; k <= s->n; ++k) r->payment = r->payment + s->paid[k];
+  }
   // The total interest is the running sum, as the chart shows it.
   r->interest = s->earned[s->n];
   r->principal = s->balance[s->n] - s->balance[0];

@@ -27,6 +27,9 @@ struct Schedule {
   std::vector<xreal> balance;
   // earned[k]: the interest of periods 1 to k added up in order.
   std::vector<xreal> earned;
+  // paid[k]: the payment of period k, when the periods pay different
+  // amounts (extra payments); empty when every period pays pmt.
+  std::vector<xreal> paid;
 };
 
 // The figures of one row: a period, or a year of 12 periods (the last year
@@ -39,6 +42,15 @@ struct SchedRow {
   xreal principal;        // the change of the balance
   xreal balance;          // the balance at the row's end
 };
+
+// One period of a schedule: the balance after a period at rate that pays
+// payment at its end, (1 + rate) * balance + payment, FVAL's own step.
+xreal schedstep(xreal rate, xreal balance, xreal payment);
+// The payment of a period at rate that ends it at target exactly: what the
+// last period pays when a whole payment would pass the target.
+xreal schedsettle(xreal rate, xreal balance, xreal target);
+// The payment of period k (1 to n): paid[k], or pmt when the periods pay the same.
+xreal schedpaid(const Schedule *s, int k);
 
 // The schedule of n periods at rate (a fraction) from pv, with pmt at the end
 // of each: balance[k] = (1 + rate) * balance[k - 1] + pmt, the future value

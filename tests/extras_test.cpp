@@ -1,0 +1,232 @@
+// Extra payments: for each of a table of plans, every row follows from the
+// one before by the schedule's step with its own payment, the plan ends at
+// the plain plan's last balance to the cent, the totals are the rows' sums;
+// the payment lowered after an extra; the text for the clipboard and CSV.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "calc.h"
+#include "convert.h"
+#include "extras.h"
+#include "schedule.h"
+#include "tvm.h"
+
+namespace {
+
+xreal money(double typed) { return sigfig((xreal)typed, 2); }
+xreal pct(double typed) { return sigfig((xreal)typed, 4) / 100; }
+xreal pct12(double typed) { return sigfig((xreal)typed, 4) / 12 / 100; }
+
+std::string cents(xreal v) {
+  char t[64];
+  schedamount(v, false, t);
+  return t;
+}
+
+struct Plan {
+  const char *name;
+  xreal rate, pv, pmt;
+  int16_t n;
+  xreal every;
+  int oncek;
+  xreal once;
+  bool lower;
+};
+
+void PrintTo(const Plan &p, std::ostream *os) { *os << p.name; }
+
+const Plan plans[] = {
+    {"a mortgage, 200 extra a month", pct12(6), money(300000), money(-1798.65), 360, money(-200), 0, 0, false},
+    {"a mortgage, 10000 once in period 12", pct12(6), money(300000), money(-1798.65), 360, 0, 12, money(-10000),
+     false},
+    {"a mortgage, 10000 once, the payment lowered", pct12(6), money(300000), money(-1798.65), 360, 0, 12,
+     money(-10000), true},
+    {"a mortgage, 200 a month, the payment lowered", pct12(6), money(300000), money(-1798.65), 360, money(-200), 0,
+     0, true},
+    {"a one-off beyond the balance ends the plan in its period", pct(1), money(1000), money(-88.85), 12, 0, 4,
+     money(-2000), false},
+    {"the same, the payment lowered: it ends there too", pct(1), money(1000), money(-88.85), 12, 0, 4,
+     money(-2000), true},
+    {"a one-off in the last period", pct(1), money(1000), money(-88.85), 12, 0, 12, money(-10), false},
+    {"a zero rate", 0, money(1200), money(-100), 12, money(-30), 0, 0, false},
+    {"a zero rate, the payment lowered", 0, money(1200), money(-100), 12, money(-30), 0, 0, true},
+    {"savings towards the plain plan's sum", pct(0.5), 0, money(-100), 120, money(-20), 0, 0, false},
+    {"a withdrawal: the balance ends above the target", pct(1), money(1000), money(-88.85), 12, 0, 6, money(50),
+     false},
+    {"32767 periods at 0.01 % with 1 extra", pct(0.01), money(100000), money(-10.5), 32767, money(-1), 0, 0,
+     false},
+    {"a loan signed the other way: -20000 and positive payments", pct(0.667), money(-20000), money(405.53), 60,
+     money(100), 0, 0, false},
+};
+
+class Plans : public ::testing::TestWithParam<Plan> {
+ protected:
+  void SetUp() override {
+    const Plan &p = GetParam();
+    makeschedule(&plain, p.rate, p.pv, p.pmt, p.n);
+    x.every = p.every;
+    if (p.oncek) x.once.push_back({p.oncek, p.once});
+    x.lower = p.lower;
+    makeextras(&plan, &plain, &x);
+  }
+  Schedule plain, plan;
+  Extras x;
+};
+
+TEST_P(Plans, EachRowFollowsFromThePreviousOne) {
+  const Plan &p = GetParam();
+  ASSERT_GT(plan.n, 0);
+  ASSERT_EQ(plan.balance.size(), (size_t)plan.n + 1);
+  ASSERT_EQ(plan.paid.size(), (size_t)plan.n + 1);
+  EXPECT_EQ(plan.balance[0], p.pv);
+  xreal target = plain.balance[(size_t)p.n], regular = p.pmt, earned = 0;
+  for (int k = 1; k <= plan.n; ++k) {
+    xreal before = plan.balance[k - 1], extra = extrasin(&x, k);
+    xreal whole = regular + extra;
+    SchedRow r;
+    schedrow(&plan, false, k, &r);
+    bool settles = plan.balance[k] == target && r.payment == schedsettle(p.rate, before, target);
+    bool follows = r.payment == whole && r.balance == schedstep(p.rate, before, whole);
+    if (!follows && !settles) {
+      ADD_FAILURE() << "period " << k << " pays " << cents(r.payment) << " to " << cents(r.balance) << ", not "
+                    << cents(whole) << " from " << cents(before);
+      break;
+    }
+    if (settles && !follows) {
+      EXPECT_EQ(k, plan.n) << "only the last period pays what settles";
+    }
+    EXPECT_EQ(r.interest, (r.balance - before) - r.payment) << "period " << k;
+    earned = earned + r.interest;
+    EXPECT_EQ(plan.earned[k], earned) << "period " << k;
+    if (p.lower && extra != 0 && k < p.n) regular = LPMT(p.rate, r.balance, (int16_t)(p.n - k), -target);
+  }
+}
+
+TEST_P(Plans, TheLastBalanceIsTheTargetToTheCent) {
+  const Plan &p = GetParam();
+  xreal target = plain.balance[(size_t)p.n];
+  // A withdrawal leaves more to pay: the plan runs its term and says what is left.
+  if (p.once > 0) {
+    EXPECT_EQ(plan.n, p.n);
+    EXPECT_GT(plan.balance[(size_t)plan.n], target);
+    return;
+  }
+  EXPECT_EQ(cents(plan.balance[(size_t)plan.n]), cents(target));
+  if (p.lower && p.oncek != 4) EXPECT_EQ(plan.n, p.n) << "a lower payment keeps the term";
+  else EXPECT_LE(plan.n, p.n);
+}
+
+TEST_P(Plans, TheTotalsAreTheRowsSums) {
+  for (bool byyear : {false, true}) {
+    SchedRow total, r;
+    schedtotal(&plan, &total);
+    xreal paid = 0, interest = 0;
+    for (int row = 1; row < schedrows(&plan, byyear); ++row) {
+      schedrow(&plan, byyear, row, &r);
+      paid = paid + r.payment;
+      interest = interest + r.interest;
+    }
+    EXPECT_EQ(cents(total.payment), cents(paid)) << (byyear ? "by year" : "by period");
+    EXPECT_EQ(cents(total.interest), cents(interest)) << (byyear ? "by year" : "by period");
+    EXPECT_EQ(total.balance, plan.balance[(size_t)plan.n]);
+    ExtrasTotals t;
+    extrastotals(&plain, &plan, &t);
+    EXPECT_EQ(t.paid, total.payment);
+    EXPECT_EQ(t.interest, total.interest);
+    EXPECT_EQ(t.n, plan.n);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Extras, Plans, ::testing::ValuesIn(plans));
+
+// Without an extra the plan is the plain one, figure for figure, in either mode.
+TEST(Extras, NoneLeaveThePlainPlan) {
+  Schedule plain, plan;
+  makeschedule(&plain, pct12(6), money(300000), money(-1798.65), 360);
+  for (bool lower : {false, true}) {
+    Extras x;
+    x.lower = lower;
+    x.once.push_back({5, 0});
+    makeextras(&plan, &plain, &x);
+    EXPECT_EQ(plan.n, plain.n);
+    EXPECT_EQ(plan.balance, plain.balance);
+    EXPECT_EQ(plan.earned, plain.earned);
+    EXPECT_TRUE(plan.paid.empty());
+    EXPECT_EQ(schedcsv(&plan, false), schedcsv(&plain, false));
+    EXPECT_EQ(extrastext(&plain, &plan, &x, ",", "\r\n"), "");
+  }
+  Schedule none, out;
+  makeschedule(&none, pct(1), money(1000), money(-88.85), 0);
+  Extras x;
+  x.every = money(-10);
+  makeextras(&out, &none, &x);
+  EXPECT_EQ(out.n, 0);
+  EXPECT_EQ(out.why, SCHED_NOTERM);
+}
+
+// One-offs in the same period add up, and a period past the plan's end is
+// never reached.
+TEST(Extras, OneOffsAddUpInTheirPeriod) {
+  Extras x;
+  x.every = money(-1);
+  x.once = {{3, money(-10)}, {7, money(-5)}, {3, money(-2.5)}, {400, money(-99)}};
+  EXPECT_EQ(cents(extrasin(&x, 3)), "-13.50");
+  EXPECT_EQ(cents(extrasin(&x, 7)), "-6.00");
+  EXPECT_EQ(cents(extrasin(&x, 1)), "-1.00");
+  Schedule plain, plan;
+  makeschedule(&plain, pct(1), money(1000), money(-88.85), 12);
+  makeextras(&plan, &plain, &x);
+  EXPECT_EQ(plan.n, 12);  // 1 a month and 17.50 once save less than a payment
+}
+
+// Lowering the payment: the term stays, the payment after the extra is the
+// calculator's payment for the balance and the periods left, and less
+// interest is paid than without the extra.
+TEST(Extras, TheLowerPaymentIsSolvedForWhatIsLeft) {
+  Schedule plain, plan;
+  makeschedule(&plain, pct12(6), money(300000), money(-1798.65), 360);
+  Extras x;
+  x.once = {{12, money(-10000)}};
+  x.lower = true;
+  makeextras(&plan, &plain, &x);
+  ASSERT_EQ(plan.n, 360);
+  EXPECT_EQ(cents(plan.paid[12]), "-11798.65");
+  xreal lowered = LPMT(pct12(6), plan.balance[12], 348, -plain.balance[360]);
+  EXPECT_EQ(plan.paid[13], lowered);
+  EXPECT_EQ(cents(lowered), "-1737.95");
+  for (int k = 14; k < 360; ++k) ASSERT_EQ(plan.paid[k], lowered) << "period " << k;
+  ExtrasTotals t;
+  extrastotals(&plain, &plan, &t);
+  EXPECT_GT(t.saved, 0);
+  EXPECT_EQ(t.n, t.plainn);
+  EXPECT_EQ(extrassummary(&plain, &plan).substr(0, 27), "Paid off in period 360 of 3");
+}
+
+// The extras and the totals follow the rows of a CSV file, byte for byte:
+// 1000 at 1 % paying 100 a month and 100 more in period 2 is paid off in
+// period 10 (figures worked out in exact fractions by hand).
+TEST(Extras, TheTextAfterTheRows) {
+  Schedule plain, plan;
+  makeschedule(&plain, pct(1), money(1000), money(-88.85), 12);
+  Extras x;
+  x.every = money(-11.15);
+  x.once = {{2, money(-100)}};
+  makeextras(&plan, &plain, &x);
+  EXPECT_EQ(extrastext(&plain, &plan, &x, ",", "\r\n"),
+            "\r\n"
+            "Extra payments,Period,Amount\r\n"
+            "Every period,,-11.15\r\n"
+            "Once,2,-100.00\r\n"
+            "Extra payments,Shorten the term\r\n"
+            "Totals,Without extras,With extras\r\n"
+            "Paid off in period,12,10\r\n"
+            "Interest,66.18,50.12\r\n"
+            "Total paid,-1066.20,-1050.13\r\n"
+            "Interest saved,,16.07\r\n");
+  EXPECT_EQ(extrassummary(&plain, &plan),
+            "Paid off in period 10 of 12; interest saved $16.07; total paid $-1050.13 (without extras $-1066.20).");
+}
+
+}  // namespace
