@@ -3,6 +3,7 @@
 // tests/README.md describes the script's actions and the output.
 
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -253,6 +255,45 @@ void show_schedule() {
   }
 }
 
+// What the schedule window says of its extra payments, or that it is closed.
+void show_extras() {
+  QWidget *w = schedwin::window();
+  auto *result = w ? w->findChild<QLabel *>(QStringLiteral("extrasresult")) : nullptr;
+  say(w && w->isVisible() && result ? "extras " + result->text().toStdString() : std::string("extras closed"));
+}
+
+// The schedule window's extra payments, typed into its own controls:
+// "schedule extra AMOUNT", "schedule once PERIOD AMOUNT", "schedule lower",
+// "schedule shorter"; and "schedule save FILE", which saves as the Save
+// button does (a relative FILE in the settings folder) and prints the file.
+void schedule_action(const Action &a) {
+  QWidget *w = schedwin::window();
+  if (!w || !w->isVisible()) fail(a, "the schedule window is not open");
+  std::istringstream in(a.arg);
+  std::string what, one, two, more;
+  in >> what >> one >> two >> more;
+  if (what == "extra" && !one.empty() && two.empty()) {
+    schedwin::set_extra(QString::fromStdString(one));
+  } else if (what == "once" && !two.empty() && more.empty()) {
+    schedwin::add_extra(QString::fromStdString(one), QString::fromStdString(two));
+  } else if ((what == "lower" || what == "shorter") && one.empty()) {
+    schedwin::set_lower(what == "lower");
+  } else if (what == "save" && !one.empty()) {
+    std::string path = a.arg.substr(a.arg.find("save") + 5);
+    if (path[0] != '/') path = std::string(std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : ".") + "/" + path;
+    bool ok = schedwin::save(QString::fromStdString(path));
+    say(std::string(ok ? "saved " : "not saved ") + path);
+    std::ifstream f(path, std::ios::binary);
+    for (std::string line; ok && std::getline(f, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      else say("file line without CR LF:");
+      say("file " + line);
+    }
+  } else {
+    fail(a, "'schedule' takes 'extra AMOUNT', 'once PERIOD AMOUNT', 'lower', 'shorter' or 'save FILE'");
+  }
+}
+
 // Where the menu has the keyboard: "menu -" when it has not, else the
 // menu bar's highlighted menu and, when a menu is open, its highlighted
 // item ("menu Help" / "menu Help Ombrell" / "menu Help -").
@@ -318,7 +359,9 @@ bool step() {
     else if (a.verb == "show" && a.arg.empty()) show();
     else if (a.verb == "show" && a.arg == "schedule") show_schedule();
     else if (a.verb == "show" && a.arg == "status") show_status();
-    else if (a.verb == "show") fail(a, "'show' takes nothing, 'schedule' or 'status'");
+    else if (a.verb == "show" && a.arg == "extras") show_extras();
+    else if (a.verb == "show") fail(a, "'show' takes nothing, 'schedule', 'status' or 'extras'");
+    else if (a.verb == "schedule") schedule_action(a);
     else if (a.verb == "paste") paste(QString::fromStdString(a.arg));
     else if (a.verb == "pastemany") paste_many(a);
     else if (a.verb == "showmenu") show_menu();

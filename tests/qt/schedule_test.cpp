@@ -431,7 +431,12 @@ TEST_F(ScheduleWindow, EveryPartIsReachedByTabAndNamed) {
   };
   const std::vector<Row> order = {
       {"table", QStringLiteral("Schedule")}, {"chart", QStringLiteral("Chart of the balance and the interest so far")},
-      {"totals", QStringLiteral("Totals")},  {"byyear", QStringLiteral("By year")},
+      {"totals", QStringLiteral("Totals")},
+      // The extra payments; of the two modes, Tab reaches the one chosen.
+      {"extraevery", QStringLiteral("Extra every period")}, {"extrashorter", QStringLiteral("Shorten the term")},
+      {"extraonce", QStringLiteral("One-off payments")},    {"extraadd", QStringLiteral("Add")},
+      {"extraremove", QStringLiteral("Remove")},            {"extrasresult", QStringLiteral("With extra payments")},
+      {"byyear", QStringLiteral("By year")},
       {"copy", QStringLiteral("Copy")},      {"save", QStringLiteral("Save")},
       {"close", QStringLiteral("Close")},
   };

@@ -37,6 +37,7 @@
 #include "files.h"
 #include "windows.h"
 #include "convert.h"
+#include "extraspanel.h"
 #include "helpwin.h"
 #include "schedule.h"
 
@@ -152,6 +153,8 @@ class Window : public QWidget {
     split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
 
+    extras_ = new ExtrasPanel(this, [this] { refresh(true); });
+
     totals_ = new QLabel(this);
     totals_->setObjectName(QStringLiteral("totals"));
     totals_->setAccessibleName(QStringLiteral("Totals"));
@@ -187,18 +190,23 @@ class Window : public QWidget {
     layout->addWidget(values_);
     layout->addWidget(reason_);
     layout->addWidget(split, 1);
+    layout->addWidget(extras_);
     layout->addWidget(totals_);
     layout->addLayout(buttons);
 
     setTabOrder(table_, chart_);
     setTabOrder(chart_, totals_);
-    setTabOrder(totals_, byyear_);
+    // The extras' own controls come in their order after the totals.
+    setTabOrder(totals_, extras_);
+    setTabOrder(extras_, byyear_);
     setTabOrder(byyear_, copy);
     setTabOrder(copy, save);
     setTabOrder(save, close);
   }
 
   const Schedule &schedule() const { return s_; }
+  const Schedule &plain() const { return plain_; }
+  ExtrasPanel *extras() const { return extras_; }
   bool by_year() const { return model_->by_year(); }
 
   void set_view(bool byyear) {
@@ -214,7 +222,9 @@ class Window : public QWidget {
     Values v = held();
     if (!force && same(v, shown_)) return;
     shown_ = v;
-    calcschedule(&s_);
+    calcschedule(&plain_);
+    makeextras(&s_, &plain_, &extras_->extras());
+    extras_->show_totals(&plain_, &s_);
     model_->reset(model_->by_year());
     size_columns();
 
@@ -292,12 +302,13 @@ class Window : public QWidget {
     if (!path.isEmpty()) save(path);
   }
 
-  Schedule s_;
+  Schedule plain_, s_;  // the plan as the values give it, and with the extras
   Values shown_{};
   Model *model_;
   QTableView *table_;
   Chart *chart_;
   QLabel *values_, *reason_, *totals_;
+  ExtrasPanel *extras_;
   QCheckBox *byyear_;
   QSplitter *split_;
   bool placed_ = false, sized_ = false;
@@ -344,13 +355,28 @@ void set_by_year(bool on) {
 
 std::string csv() {
   if (!the_window) return {};
-  return schedcsv(&the_window->schedule(), the_window->by_year());
+  const Window *w = the_window;
+  return schedcsv(&w->schedule(), w->by_year()) +
+         extrastext(&w->plain(), &w->schedule(), &w->extras()->extras(), ",", "\r\n");
 }
 
 void copy() {
   if (!the_window) return;
-  QGuiApplication::clipboard()->setText(
-      QString::fromLatin1(schedtabs(&the_window->schedule(), the_window->by_year())));
+  const Window *w = the_window;
+  QGuiApplication::clipboard()->setText(QString::fromLatin1(
+      schedtabs(&w->schedule(), w->by_year()) + extrastext(&w->plain(), &w->schedule(), &w->extras()->extras(), "\t", "\n")));
+}
+
+void set_extra(const QString &amount) {
+  if (the_window) the_window->extras()->set_every(amount);
+}
+
+void add_extra(const QString &period, const QString &amount) {
+  if (the_window) the_window->extras()->add_once(period, amount);
+}
+
+void set_lower(bool lower) {
+  if (the_window) the_window->extras()->set_lower(lower);
 }
 
 bool save(const QString &path) {
