@@ -88,8 +88,16 @@ std::string extrassummary(const Schedule *plain, const Schedule *plan) {
   schedamount(t.saved, true, saved);
   schedamount(t.paid, true, paid);
   schedamount(t.plainpaid, true, plainpaid);
-  return std::string("Paid off in period ") + n + " of " + of + "; interest saved " + saved + "; total paid " +
-         paid + " (without extras " + plainpaid + ").";
+  std::string tail = "; interest saved " + std::string(saved) + "; total paid " + paid + " (without extras " +
+                     plainpaid + ").";
+  // Amounts signed against the payment add to what is owed: the plan may
+  // then end short of its target, and is not paid off.
+  char left[64], target[64];
+  schedamount(plan->balance[(size_t)plan->n], true, left);
+  schedamount(plain->balance[(size_t)plain->n], true, target);
+  if (std::string(left) != target)
+    return std::string("Balance left ") + left + " after period " + n + " of " + of + ", not " + target + tail;
+  return std::string("Paid off in period ") + n + " of " + of + tail;
 }
 
 std::string extrastext(const Schedule *plain, const Schedule *plan, const Extras *x, const char *sep,
@@ -130,6 +138,9 @@ std::string extrastext(const Schedule *plain, const Schedule *plan, const Extras
   schedamount(t.plainpaid, false, a);
   schedamount(t.paid, false, b);
   line({"Total paid", a, b});
+  schedamount(plain->balance[(size_t)plain->n], false, a);
+  schedamount(plan->balance[(size_t)plan->n], false, b);
+  line({"Balance left", a, b});
   schedamount(t.saved, false, b);
   line({"Interest saved", "", b});
   return out;

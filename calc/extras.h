@@ -52,7 +52,9 @@ void extrastotals(const Schedule *plain, const Schedule *plan, ExtrasTotals *t);
 
 // The comparison in a sentence, amounts as the window shows them: "Paid off
 // in period 279 of 360; interest saved $X; total paid $Y (without extras $Z)."
-// Empty without periods.
+// A plan that ends short of the plain plan's last balance (amounts signed
+// against the payment) says "Balance left $L after period 360 of 360, not $T"
+// instead of the period. Empty without periods.
 std::string extrassummary(const Schedule *plain, const Schedule *plan);
 
 // The extras and the totals as lines for the CSV file and the clipboard,

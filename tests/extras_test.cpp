@@ -224,9 +224,18 @@ TEST(Extras, TheTextAfterTheRows) {
             "Paid off in period,12,10\r\n"
             "Interest,66.18,50.12\r\n"
             "Total paid,-1066.20,-1050.13\r\n"
+            "Balance left,-0.02,-0.02\r\n"
             "Interest saved,,16.07\r\n");
   EXPECT_EQ(extrassummary(&plain, &plan),
             "Paid off in period 10 of 12; interest saved $16.07; total paid $-1050.13 (without extras $-1066.20).");
+  // 50 the other way in period 6 is borrowed, and the year ends owing it
+  // with six months of interest: 50 * 1.01^6 - 0.02.
+  x.every = 0;
+  x.once = {{6, money(50)}};
+  makeextras(&plan, &plain, &x);
+  EXPECT_EQ(extrassummary(&plain, &plan),
+            "Balance left $53.06 after period 12 of 12, not $-0.02; interest saved $-3.08; total paid $-1016.20 "
+            "(without extras $-1066.20).");
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ ExtrasPanel::ExtrasPanel(QWidget *parent, std::function<void()> changed)
   every_->setObjectName(QStringLiteral("extraevery"));
   every_->setAccessibleName(QStringLiteral("Extra every period"));
   every_->setAccessibleDescription(QStringLiteral("Added to each payment, signed as the payment is"));
-  every_->setPlaceholderText(QStringLiteral("0.00"));
+  // A loan's payments are negative: so are its extra payments.
+  every_->setPlaceholderText(QStringLiteral("signed as Payment"));
   auto *everylabel = new QLabel(QStringLiteral("E&very period:"), this);
   everylabel->setBuddy(every_);
 
