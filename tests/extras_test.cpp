@@ -4,6 +4,9 @@
 // the payment lowered after an extra; the text for the clipboard and CSV.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -236,6 +239,28 @@ TEST(Extras, TheTextAfterTheRows) {
   EXPECT_EQ(extrassummary(&plain, &plan),
             "Balance left $53.06 after period 12 of 12, not $-0.02; interest saved $-3.08; total paid $-1016.20 "
             "(without extras $-1066.20).");
+}
+
+// The help topic's example: the mortgage of 100000 at 0.5 % over 360
+// months paid with 599.55, and 10000 once in period 60, in either mode.
+TEST(Extras, TheHelpTopicShowsWhatTheProgramComputes) {
+  std::ifstream f(std::filesystem::path(__FILE__).parent_path() / "../help/schedule.html", std::ios::binary);
+  std::string html{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  Schedule plain, plan;
+  makeschedule(&plain, pct(0.5), money(100000), money(-599.55), 360);
+  Extras x;
+  x.once = {{60, money(-10000)}};
+  for (bool lower : {false, true}) {
+    x.lower = lower;
+    makeextras(&plan, &plain, &x);
+    std::string row = std::string("<tr><td>") + (lower ? "Lower the payment" : "Shorten the term") + "</td><td>" +
+                      extrassummary(&plain, &plan) + "</td></tr>";
+    EXPECT_NE(html.find(row), std::string::npos) << row;
+  }
+  char lowered[64];
+  schedamount(plan.paid[61], true, lowered);
+  EXPECT_NE(html.find(std::string("<span class=\"shows\">") + lowered + "</span> from\nperiod 61"), std::string::npos)
+      << lowered;
 }
 
 }  // namespace
