@@ -1,7 +1,8 @@
 // Extra payments against exact arithmetic: the same loans in rationals
 // (GMP), the balance carried period by period with no rounding at all,
 // the plan ended where it reaches the plain plan's last balance. The
-// program's period, interest and totals must be the exact ones to the cent.
+// program's period, interest and totals must be the exact ones to the cent,
+// and so must a payment lowered after an extra one.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -184,6 +185,51 @@ TEST(Exactly, TheMortgageWithTwoHundredExtraAMonth) {
   EXPECT_EQ(cents(t.saved), cents(p.interest - e.interest));
   EXPECT_EQ(cents(t.interest), cents(e.interest));
   EXPECT_EQ(cents(t.paid), cents(e.paid));
+}
+
+// An exact amount rounded to the cent, halves away from zero, as a rational.
+mpq_class tocent(const mpq_class &v) {
+  mpq_class c = v * 100;
+  mpz_class q = abs(c.get_num()) * 2 + c.get_den();
+  q /= c.get_den() * 2;
+  return mpq_class(c < 0 ? mpz_class(-q) : q, 100);
+}
+
+// Lowering the payment: after the one-off, the payment that pays the exact
+// balance off over the periods left, rounded to the cent, then the last
+// period paying what settles; all in rationals.
+TEST(Exactly, TheLoweredPaymentIsTheExactOneForWhatIsLeft) {
+  xreal rate = sigfig(6, 4) / 12 / 100;
+  xreal pmt = LPMT(rate, sigfig(300000, 2), 360, 0);
+  Schedule plain, plan;
+  makeschedule(&plain, rate, sigfig(300000, 2), pmt, 360);
+  Extras x;
+  x.once = {{12, sigfig(-10000, 2)}};
+  x.lower = true;
+  makeextras(&plan, &plain, &x);
+
+  mpq_class i(1, 200), p = dec("-1798.65"), b = 300000, interest = 0, paid = 0;
+  mpq_class target = exactend(i, 300000, p, 360);
+  for (long k = 1; k <= 360; ++k) {
+    mpq_class pay = k == 12 ? p - 10000 : p;
+    if (k == 360) pay = target - (1 + i) * b;
+    interest += i * b;
+    paid += pay;
+    b = (1 + i) * b + pay;
+    if (k == 12) {
+      // pmt = (-b f - fv) / ((f - 1) / i) with fv = -target, f = (1 + i)^348
+      mpq_class f = 1;
+      for (int j = 0; j < 348; ++j) f *= 1 + i;
+      p = tocent((-b * f + target) / ((f - 1) / i));
+    }
+  }
+  ASSERT_EQ(plan.n, 360);
+  EXPECT_EQ(cents(plan.paid[13]), cents(p));
+  ExtrasTotals t;
+  extrastotals(&plain, &plan, &t);
+  EXPECT_EQ(cents(t.interest), cents(interest));
+  EXPECT_EQ(cents(t.paid), cents(paid));
+  EXPECT_EQ(cents(plan.balance[360]), cents(target));
 }
 
 }  // namespace

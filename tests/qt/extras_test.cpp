@@ -157,4 +157,19 @@ TEST_F(ExtrasPanelTest, TheExtrasStayWhileTheWindowIsClosedAndFollowTheCalculato
   EXPECT_EQ(cell(1, 1), QStringLiteral("$-183.70"));
 }
 
+// A window destroyed while its field holds an amount not yet left: the
+// field finishes its editing as the focus goes, and the window, half
+// gone, must not compute again (a sanitizer build sees it if it does).
+TEST_F(ExtrasPanelTest, AWindowDestroyedWhileAnAmountIsTypedIsLeftAlone) {
+  QLineEdit *e = child<QLineEdit>("extraevery");
+  win()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win()));
+  e->setFocus();
+  QTest::keyClicks(e, QStringLiteral("-5"));
+  ASSERT_EQ(QApplication::focusWidget(), e);
+  schedwin::destroy();
+  EXPECT_EQ(schedwin::window(), nullptr);
+  EXPECT_EQ(schedwin::csv(), "");
+}
+
 }  // namespace

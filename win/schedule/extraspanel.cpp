@@ -156,7 +156,7 @@ void ExtrasPanel::read() {
   }
   bad_ = bad.isEmpty() ? QString() : QStringLiteral("Not read: ") + bad.join(QStringLiteral(", ")) + QStringLiteral(".");
   x_ = x;
-  changed_();
+  if (changed_) changed_();
 }
 
 void ExtrasPanel::set_every(const QString &text) {

@@ -31,6 +31,10 @@ class ExtrasPanel : public QGroupBox {
   void add_once(const QString &period, const QString &amount);
   void set_lower(bool lower);
 
+  // Tells no one of changes from now on: for a window being destroyed,
+  // whose field may still lose the focus and finish its editing.
+  void detach() { changed_ = nullptr; }
+
   // Shows the plan with extras against the plain one.
   void show_totals(const Schedule *plain, const Schedule *plan);
 

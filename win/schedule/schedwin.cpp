@@ -204,6 +204,9 @@ class Window : public QWidget {
     setTabOrder(save, close);
   }
 
+  // The panel outlives the window's own members for a moment.
+  ~Window() override { extras_->detach(); }
+
   const Schedule &schedule() const { return s_; }
   const Schedule &plain() const { return plain_; }
   ExtrasPanel *extras() const { return extras_; }
