@@ -6,6 +6,10 @@
 #include "convert.h"
 #include "tvm.h"
 
+// Below half a cent past the target a balance shows on it, as in the
+// schedule.
+#define HALF_CENT 0.005L
+
 bool extrasnone(const Extras *x) {
   if (x->every != 0) return false;
   for (const ExtraOnce &o : x->once)
@@ -31,21 +35,34 @@ void makeextras(Schedule *plan, const Schedule *plain, const Extras *x) {
   *plan = *plain;
   if (plain->n <= 0 || extrasnone(x)) return;
   int16_t n = plain->n;
+  bool begin = plain->begin;
   xreal rate = plain->rate, start = plain->balance[0], target = plain->balance[(size_t)n];
+  // The balance carried as the plain plan carries it: one payment ahead
+  // when the payments are made at the start of the periods.
+  xreal ahead = begin ? plain->pmt : (xreal)0;
   plan->balance.assign(1, start);
   plan->earned.assign(1, 0);
   plan->paid.assign(1, 0);
-  xreal regular = schedpaid(plain, 1), balance = start, earned = 0;
+  plan->settled = false;
+  xreal regular = plain->pmt, carried = start + ahead, earned = 0;
   bool solved = false;  // the payment was worked out again
   for (int k = 1; k <= n; ++k) {
     xreal extra = extrasin(x, k);
     xreal pay = extra != 0 ? regular + extra : regular;
-    xreal before = balance;
-    balance = schedstep(rate, balance, pay);
+    xreal before = plan->balance[(size_t)k - 1];
+    carried = schedstep(rate, carried, pay, ahead, begin);
+    xreal balance = carried - ahead;
     bool last = reached(start, target, balance) || (solved && k == n);
     if (last) {
-      pay = schedsettle(rate, before, target);
-      balance = target;
+      // As the plain plan's last period: less than half a cent off the
+      // target already shows on it.
+      xreal past = balance - target;
+      if (xfabs(past) >= HALF_CENT) {
+        pay = schedsettle(rate, pay, past, begin);
+        balance = target;
+        plan->settled = true;
+      }
+      plan->last = pay;
     }
     earned = earned + ((balance - before) - pay);
     plan->balance.push_back(balance);
@@ -58,11 +75,12 @@ void makeextras(Schedule *plan, const Schedule *plain, const Extras *x) {
     if (x->lower && extra != 0 && k < n) {
       // The calculator's payment for what is left, rounded to the cent as
       // every payment it gives.
-      regular = LPMT(rate, balance, (int16_t)(n - k), -target);
+      regular = begin ? LPMTDUE(rate, balance, (int16_t)(n - k), -target) : LPMT(rate, balance, (int16_t)(n - k), -target);
       solved = true;
     }
   }
   plan->n = n;
+  plan->last = plan->paid[(size_t)n];
 }
 
 void extrastotals(const Schedule *plain, const Schedule *plan, ExtrasTotals *t) {

@@ -30,14 +30,16 @@ bool extrasnone(const Extras *x);
 // The extra paid in period k: every, then the one-offs of k in their order.
 xreal extrasin(const Extras *x, int k);
 
-// The plan of plain (a schedule made by makeschedule) with the extras x.
-// Its target is plain's last balance. Each period pays its payment plus its
-// extra through schedstep; the first period whose balance would reach or
-// pass the target pays only what reaches it (schedsettle) and ends the
-// plan, whose n is then the period the loan is paid off. With x->lower, a
-// period with an extra is followed by the payment the payment solver gives
-// for the balance and the periods left, and the plain plan's last period
-// then pays what ends at the target. With no extras the plan is plain as it
+// The plan of plain (a schedule made by makeschedule) with the extras x,
+// at the end or the start of the periods as plain. Its target is plain's
+// last balance. Each period pays its payment plus its extra through
+// schedstep; the first period whose balance would reach or pass the target
+// pays only what reaches it (schedsettle, unless it is less than half a
+// cent off) and ends the plan, whose n is then the period the loan is paid
+// off. With x->lower, a period with an extra is followed by the payment
+// the payment solver (LPMT, or LPMTDUE) gives for the balance and the
+// periods left, and the plain plan's last period then pays what ends at
+// the target. With no extras the plan is plain as it
 // is, figure for figure; a plain without periods gives one without periods.
 void makeextras(Schedule *plan, const Schedule *plain, const Extras *x);
 

@@ -250,6 +250,9 @@ void loadoptions(HWND hDlg) {
   if (AutoMult) CheckDlgButton(hDlg, ID_MULT_OPT, (UINT)AutoMult);
   AutoCalc = (int16_t)GetPrivateProfileInt(SETTINGS_SECTION, "autocalc", 0, SETTINGS_FILE);
   if (AutoCalc) CheckDlgButton(hDlg, ID_CALC_OPT, (UINT)AutoCalc);
+  // Files without it pay at the end of each period, as they always did.
+  PayBegin = GetPrivateProfileInt(SETTINGS_SECTION, "begin", 0, SETTINGS_FILE) ? 1 : 0;
+  beginout(hDlg);
   int iopt = (int)GetPrivateProfileInt(SETTINGS_SECTION, "iopt", ID_SOLVE_TERM, SETTINGS_FILE);
   CheckRadioButton(hDlg, ID_SOLVE_TERM, ID_SOLVE_FUTURE, iopt);
 }
@@ -288,33 +291,82 @@ void storeslot(HWND hDlg, int k) {
   recallslot(hDlg, k);
 }
 
-void recallslot(HWND hDlg, int k) {
-  if (k < 1 || k > 6) return;
-  char slotkey[16], notekey[16], stored[STORED_NOTE_SIZE], text[STORED_NOTE_SIZE], note[NOTE_SIZE];
+// Copies s into out (size bytes), cut where a character begins.
+static void copycut(char *out, const char *s, int size) {
+  size_t n = std::strlen(s);
+  if (n > (size_t)size - 1) {
+    n = (size_t)size - 1;
+    while (n > 0 && ((unsigned char)s[n] & 0xC0) == 0x80) --n;
+  }
+  std::memcpy(out, s, n);
+  out[n] = '\0';
+}
+
+// Reads slot k, both keys from one reading of the file, so that a store
+// of another copy comes in whole or not at all: its values' text into buf,
+// its note into note (NOTE_SIZE bytes). Returns 0 when the file has no
+// values for the slot (buf then holds the zeros a recall gives).
+static int readslot(int k, char *note) {
+  char slotkey[16], notekey[16], stored[STORED_NOTE_SIZE], text[STORED_NOTE_SIZE];
   slotkeys(k, slotkey, notekey);
-  // Both keys from one reading of the file, so that a store of another
-  // copy comes in whole or not at all. Slot 1 has always been read with the
-  // fields' limit, the others with the whole buffer; a slot the program
-  // writes fits either way.
+  // Slot 1 has always been read with the fields' limit, the others with
+  // the whole buffer; a slot the program writes fits either way.
   const char *keys[2] = {slotkey, notekey};
   const char *defaults[2] = {SLOT_DEFAULT, ""};
   char *out[2] = {buf, stored};
   const int sizes[2] = {k == 1 ? 255 : (int)sizeof buf, (int)sizeof stored};
   win::read_profile_keys(SETTINGS_SECTION, 2, keys, defaults, out, sizes, SETTINGS_FILE);
+  int cut = std::strlen(stored) == sizeof stored - 1;
+  notedecode(stored, text);
+  notefromfile(text, cut, note);
+  // The program writes "0.000000" where the default has "0.".
+  return std::strcmp(buf, SLOT_DEFAULT) != 0;
+}
+
+void recallslot(HWND hDlg, int k) {
+  if (k < 1 || k > 6) return;
+  char note[NOTE_SIZE];
+  readslot(k, note);
   if (!win::profile_read_error().empty()) {
     char what[64];
     fmtout(what, "Memory %i may not be what was stored.", k);
     reportpartread(hDlg, what);
   }
-  int cut = std::strlen(stored) == sizeof stored - 1;
   fmtscan(buf, SLOT_FORMAT, &term, &irate, &present, &payment, &future);
   termout(hDlg);
   rateout(hDlg);
   presentout(hDlg);
   paymentout(hDlg);
   futureout(hDlg);
-  notedecode(stored, text);
-  notefromfile(text, cut, note);
   SetDlgItemText(hDlg, ID_NOTES, note);
   if (AutoCalc) docalc(hDlg);
+}
+
+void slotsummary(int k, char *out, int size) {
+  if (size <= 0) return;
+  out[0] = '\0';
+  if (k < 1 || k > 6) return;
+  char note[NOTE_SIZE];
+  if (!readslot(k, note)) {
+    fmtout(buf, "Memory %i is empty", k);
+  } else {
+    int16_t t = 0;
+    xreal r = 0, pv = 0, pmt = 0, fv = 0;
+    fmtscan(buf, SLOT_FORMAT, &t, &r, &pv, &pmt, &fv);
+    char rate[64], amounts[3][64];
+    fmtout(rate, "%.4Lf", r);
+    fmtout(amounts[0], "%.2Lf", pv);
+    fmtout(amounts[1], "%.2Lf", pmt);
+    fmtout(amounts[2], "%.2Lf", fv);
+    // The values as their fields show them; a wide amount is cut with the
+    // rest of the line, not left out.
+    std::string line = "Memory " + std::to_string(k) + ": Term " + std::to_string(t) + ", Rate " + rate +
+                       "%, Present Value $" + amounts[0] + ", Payment $" + amounts[1] + ", Future Value $" +
+                       amounts[2];
+    // The note's first line, whatever ends it.
+    size_t n = std::strcspn(note, "\r\n");
+    if (n) line += ", note: " + std::string(note, n);
+    copycut(buf, line.c_str(), (int)sizeof buf);
+  }
+  copycut(out, buf, size);
 }

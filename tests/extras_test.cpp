@@ -36,6 +36,7 @@ struct Plan {
   int oncek;
   xreal once;
   bool lower;
+  bool begin = false;  // payments at the start of each period, towards a Future Value of 0
 };
 
 void PrintTo(const Plan &p, std::ostream *os) { *os << p.name; }
@@ -62,13 +63,25 @@ const Plan plans[] = {
      false},
     {"a loan signed the other way: -20000 and positive payments", pct(0.667), money(-20000), money(405.53), 60,
      money(100), 0, 0, false},
+    // Paid at the start of each period.
+    {"in advance: a mortgage, 200 extra a month", pct12(6), money(300000), money(-1789.70), 360, money(-200), 0, 0,
+     false, true},
+    {"in advance: 10000 once, the payment lowered", pct12(6), money(300000), money(-1789.70), 360, 0, 12,
+     money(-10000), true, true},
+    {"in advance: a one-off in period 1 pays the loan off", pct(1), money(1000), money(-87.97), 12, 0, 1,
+     money(-2000), false, true},
+    {"in advance: the Term solved for 250000 at 6.5 %/12 paying 2000, 100 more a month", pct12(6.5), money(250000),
+     money(-2000), 210, money(-100), 0, 0, false, true},
+    {"at the end: the same Term, its last payment settled, 100 more a month", pct12(6.5), money(250000),
+     money(-2000), 210, money(-100), 0, 0, false, false},
 };
 
 class Plans : public ::testing::TestWithParam<Plan> {
  protected:
   void SetUp() override {
     const Plan &p = GetParam();
-    makeschedule(&plain, p.rate, p.pv, p.pmt, p.n);
+    if (p.begin || p.n == 210) makeschedule(&plain, p.rate, p.pv, p.pmt, p.n, 0, p.begin);
+    else makeschedule(&plain, p.rate, p.pv, p.pmt, p.n);
     x.every = p.every;
     if (p.oncek) x.once.push_back({p.oncek, p.once});
     x.lower = p.lower;
@@ -78,6 +91,12 @@ class Plans : public ::testing::TestWithParam<Plan> {
   Extras x;
 };
 
+// At the end of the period: the balance grown by the rate, then the
+// payment; at its start: the payment, then the rest grown by the rate.
+xreal recurrence(const Plan &p, xreal before, xreal pay) {
+  return p.begin ? (1 + p.rate) * (before + pay) : (1 + p.rate) * before + pay;
+}
+
 TEST_P(Plans, EachRowFollowsFromThePreviousOne) {
   const Plan &p = GetParam();
   ASSERT_GT(plan.n, 0);
@@ -85,26 +104,42 @@ TEST_P(Plans, EachRowFollowsFromThePreviousOne) {
   ASSERT_EQ(plan.paid.size(), (size_t)plan.n + 1);
   EXPECT_EQ(plan.balance[0], p.pv);
   xreal target = plain.balance[(size_t)p.n], regular = p.pmt, earned = 0;
+  bool extras = false;
   for (int k = 1; k <= plan.n; ++k) {
     xreal before = plan.balance[k - 1], extra = extrasin(&x, k);
-    xreal whole = regular + extra;
+    extras = extras || extra != 0;
     SchedRow r;
     schedrow(&plan, false, k, &r);
-    bool settles = plan.balance[k] == target && r.payment == schedsettle(p.rate, before, target);
-    bool follows = r.payment == whole && r.balance == schedstep(p.rate, before, whole);
-    if (!follows && !settles) {
-      ADD_FAILURE() << "period " << k << " pays " << cents(r.payment) << " to " << cents(r.balance) << ", not "
-                    << cents(whole) << " from " << cents(before);
+    if (!extras) {
+      // Before the first extra the plan is the plain one, bit for bit.
+      ASSERT_EQ(r.balance, plain.balance[k]) << "period " << k;
+      ASSERT_EQ(r.payment, schedpaid(&plain, k)) << "period " << k;
+    }
+    // Each row's payment takes the balance before it to the balance after
+    // it by the recurrence, to far below a cent; carried one payment ahead
+    // in advance, or set on the target by the last payment, the balance
+    // may differ from it in the last bits.
+    bool settled = k == plan.n && plan.settled;
+    xreal drift = xfabs(r.balance - recurrence(p, before, r.payment));
+    if (p.begin || settled ? drift > 1e-9L * (1 + xfabs(before)) : drift != 0) {
+      ADD_FAILURE() << "period " << k << " pays " << cents(r.payment) << " from " << cents(before) << " to "
+                    << cents(r.balance);
       break;
     }
-    if (settles && !follows) {
+    // The payment is the regular one and the extra, but for the last
+    // period, which may pay only what reaches the target.
+    if (r.payment != regular + extra && !(extra == 0 && r.payment == regular)) {
       EXPECT_EQ(k, plan.n) << "only the last period pays what settles";
+      EXPECT_EQ(r.balance, target);
     }
     EXPECT_EQ(r.interest, (r.balance - before) - r.payment) << "period " << k;
     earned = earned + r.interest;
     EXPECT_EQ(plan.earned[k], earned) << "period " << k;
-    if (p.lower && extra != 0 && k < p.n) regular = LPMT(p.rate, r.balance, (int16_t)(p.n - k), -target);
+    if (p.lower && extra != 0 && k < p.n)
+      regular = p.begin ? LPMTDUE(p.rate, r.balance, (int16_t)(p.n - k), -target)
+                        : LPMT(p.rate, r.balance, (int16_t)(p.n - k), -target);
   }
+  EXPECT_EQ(plan.last, plan.paid[(size_t)plan.n]);
 }
 
 TEST_P(Plans, TheLastBalanceIsTheTargetToTheCent) {
@@ -117,7 +152,7 @@ TEST_P(Plans, TheLastBalanceIsTheTargetToTheCent) {
     return;
   }
   EXPECT_EQ(cents(plan.balance[(size_t)plan.n]), cents(target));
-  if (p.lower && p.oncek != 4) EXPECT_EQ(plan.n, p.n) << "a lower payment keeps the term";
+  if (p.lower && p.oncek != 4 && !p.every) EXPECT_EQ(plan.n, p.n) << "a lower payment keeps the term";
   else EXPECT_LE(plan.n, p.n);
 }
 

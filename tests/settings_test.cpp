@@ -179,6 +179,95 @@ TEST_F(Settings, EachOptionIsWrittenAsItChanges) {
   EXPECT_NE(IsDlgButtonChecked(h(), 104), 0u);
 }
 
+// --- Payments at the start of each period ----------------------------------
+
+// What shows the option: the mark under Payment, the Payment field's
+// description and the check of its menu item.
+struct Shown {
+  std::string mark, about;
+  UINT menu;
+  bool operator==(const Shown &) const = default;
+};
+
+void PrintTo(const Shown &s, std::ostream *os) {
+  *os << "mark \"" << s.mark << "\", about \"" << s.about << "\", menu " << s.menu;
+}
+
+Shown shown(HWND h) {
+  char mark[64], about[128];
+  GetDlgItemText(h, ID_BEGIN, mark, sizeof mark);
+  GetDlgItemDescription(h, ID_PAYMENT, about, sizeof about);
+  return {mark, about, GetMenuState(GetMenu(h), CM_BEGIN, MF_BYCOMMAND)};
+}
+
+const Shown kEnd = {"", "", MF_UNCHECKED};
+const Shown kBegin = {"Begin", "Paid at the start of each period", MF_CHECKED};
+
+TEST_F(Settings, TheBeginKeyChoosesWhenPaymentsFall) {
+  struct Row {
+    const char *row;
+    const char *file;  // nullptr: no file
+    int begin;
+  };
+  const Row rows[] = {
+      {"no file", nullptr, 0},
+      {"a file written before the option", "[tallyvo]\r\nautodiv=1\r\nautocalc=1\r\niopt=105\r\n", 0},
+      {"begin=1", "[tallyvo]\r\nbegin=1\r\n", 1},
+      {"begin=0", "[tallyvo]\r\nbegin=0\r\n", 0},
+      {"any value but 0 is on", "[tallyvo]\nBEGIN = 2\n", 1},
+      {"a value without digits is off", "[tallyvo]\nbegin=yes\n", 0},
+      {"in another section it is not ours", "[other]\nbegin=1\n", 0},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.row);
+    fs::remove(path());
+    if (r.file) put(r.file);
+    PayBegin = !r.begin;  // a state from before, to be replaced
+    dlg = win::make_calc_dialog();
+    loadoptions(h());
+    EXPECT_EQ(PayBegin, r.begin);
+    EXPECT_EQ(shown(h()), r.begin ? kBegin : kEnd);
+  }
+}
+
+TEST_F(Settings, TheOptionIsWrittenAsItChangesAndReadAtTheNextStart) {
+  put("; kept\r\n[tallyvo]\r\nautocalc=1\r\n");
+  dlg = win::make_calc_dialog(CalcDlg);
+  win::pump_posted();
+  SendMessage(h(), WM_COMMAND, CM_BEGIN, MAKELONG(0, 1));
+  EXPECT_EQ(bytes(), "; kept\r\n[tallyvo]\r\nautocalc=1\r\nbegin=1\r\n");
+  EXPECT_EQ(shown(h()), kBegin);
+  resetstate();
+  dlg = win::make_calc_dialog(CalcDlg);
+  win::pump_posted();
+  EXPECT_EQ(PayBegin, 1);
+  EXPECT_EQ(shown(h()), kBegin);
+  SendMessage(h(), WM_COMMAND, CM_BEGIN, MAKELONG(0, 1));
+  EXPECT_EQ(bytes(), "; kept\r\n[tallyvo]\r\nautocalc=1\r\nbegin=0\r\n");
+  EXPECT_EQ(shown(h()), kEnd);
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(Settings, SlotsKeepTheFiveValuesOnlyWhicheverTheOption) {
+  // A slot stored paying in advance reads as any other, in either mode,
+  // and a recall leaves the option as it is.
+  PayBegin = 1;
+  loan();
+  storeslot(h(), 3);
+  EXPECT_EQ(key("mem3"), "360, 0.500000, 100000.000000, -599.550000, 0.000000");
+  PayBegin = 0;
+  sevens();
+  recallslot(h(), 3);
+  EXPECT_EQ(PayBegin, 0);
+  EXPECT_EQ(fields(), (std::vector<std::string>{"360", "0.5000%", "$100000.00", "$-599.55", "$0.00"}));
+  // And a slot written before the option recalls unchanged with it on.
+  put("[tallyvo]\r\nmem4=12, 1.000000, 1000.000000, -88.850000, 0.000000\r\n");
+  PayBegin = 1;
+  recallslot(h(), 4);
+  EXPECT_EQ(PayBegin, 1);
+  EXPECT_EQ(fields(), (std::vector<std::string>{"12", "1.0000%", "$1000.00", "$-88.85", "$0.00"}));
+}
+
 // --- Memory slots ---------------------------------------------------------
 
 TEST_F(Settings, StoreWritesTheSlotAndRecallsIt) {

@@ -205,6 +205,20 @@ check(pump(lambda: heard_since(mark, NAMED, lambda t: t == answer) and heard_sin
       "ReCalc's answer on the amount read as 1 arrives")
 check(all(t == answer for _, t in heard[mark:]), "only ReCalc's answer is heard (%s)" % heard[mark:])
 
+# ReCalc's key, F9, typed in a field: the answer is heard while the focus
+# stays in the field, where the user goes on typing. Auto Recalc off, so
+# only the key solves.
+press(autocalc)
+check(pump(lambda: not autocalc.getState().contains(pyatspi.STATE_CHECKED)), "Auto Recalc is off again")
+focus_and_type(fields["Present Value"], "100000")
+focus(fields["Future Value"])
+mark = len(heard)
+subprocess.run(["xdotool", "key", "F9"], check=True, timeout=30)
+check(pump(lambda: heard_since(mark, INSERTED, lambda t: t == "Payment: $-599.55")),
+      "F9's answer arrives as an inserted text of the status bar")
+check(pump(lambda: heard_since(mark, NAMED, lambda t: t == "Payment: $-599.55")), "and as its new name")
+check(focused(fields["Future Value"]), "the focus stayed in Future Value after F9")
+
 print("--- heard from the status bar")
 for kind, text in heard:
     print("%s | %s" % (kind, text))

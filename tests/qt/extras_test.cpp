@@ -89,10 +89,10 @@ TEST_F(ExtrasPanelTest, TypedExtrasShortenTheTermAndEveryExportHasThem) {
   once(QStringLiteral("2"), QStringLiteral("-100"));
   EXPECT_EQ(cell(2, 1), QStringLiteral("$-200.00"));
   EXPECT_EQ(model()->rowCount(), 11) << "paid off in period 10";
-  EXPECT_EQ(cell(10, 1), QStringLiteral("$-50.13"));
-  EXPECT_EQ(cell(10, 4), QStringLiteral("$-0.02"));
-  EXPECT_EQ(result(), QStringLiteral("Paid off in period 10 of 12; interest saved $16.07; total paid $-1050.13 "
-                                     "(without extras $-1066.20)."));
+  EXPECT_EQ(cell(10, 1), QStringLiteral("$-50.12"));
+  EXPECT_EQ(cell(10, 4), QStringLiteral("$0.00"));
+  EXPECT_EQ(result(), QStringLiteral("Paid off in period 10 of 12; interest saved $16.07; total paid $-1050.12 "
+                                     "(without extras $-1066.18)."));
   Extras x;
   x.every = sigfig(-11.15L, 2);
   x.once = {{2, sigfig(-100, 2)}};

@@ -189,3 +189,22 @@ void ExtrasPanel::show_totals(const Schedule *plain, const Schedule *plan) {
   if (!bad_.isEmpty()) text += QStringLiteral(" ") + bad_;
   result_->setText(text);
 }
+
+QString ExtrasPanel::result() const { return result_->text(); }
+
+QString ExtrasPanel::describe() const {
+  QStringList parts;
+  char t[64];
+  if (x_.every != 0) {
+    schedamount(x_.every, true, t);
+    parts << QString::fromLatin1(t) + QStringLiteral(" every period");
+  }
+  for (const ExtraOnce &o : x_.once) {
+    if (o.amount == 0) continue;
+    schedamount(o.amount, true, t);
+    parts << QString::fromLatin1(t) + QStringLiteral(" in period ") + QString::number(o.period);
+  }
+  if (parts.isEmpty()) return {};
+  return QStringLiteral("Extra payments: ") + parts.join(QStringLiteral(", ")) +
+         (x_.lower ? QStringLiteral("; they lower the payment.") : QStringLiteral("; they shorten the term."));
+}

@@ -37,6 +37,11 @@ class ExtrasPanel : public QGroupBox {
 
   // Shows the plan with extras against the plain one.
   void show_totals(const Schedule *plain, const Schedule *plan);
+  // What the panel says of them, as show_totals left it.
+  QString result() const;
+  // The extras in a line, for a printout: "Extra payments: $-200.00 every
+  // period, $-10000.00 in period 12; they shorten the term."
+  QString describe() const;
 
  private:
   void read();

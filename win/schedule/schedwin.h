@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 class QWidget;
 
@@ -47,5 +48,7 @@ void copy();
 // that names the file and the reason, leaves nothing behind and returns
 // false.
 bool save(const QString &path);
+// The same for any bytes the window writes (its PDF too).
+bool save_file(const QString &path, std::string_view bytes);
 
 }  // namespace schedwin
