@@ -2,7 +2,8 @@
 // (GMP), the balance carried period by period with no rounding at all,
 // the plan ended where it reaches the plain plan's last balance. The
 // program's period, interest and totals must be the exact ones to the cent,
-// and so must a payment lowered after an extra one.
+// and so must a payment lowered after an extra one, and the plans paid at
+// the start of each period.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -230,6 +231,71 @@ TEST(Exactly, TheLoweredPaymentIsTheExactOneForWhatIsLeft) {
   EXPECT_EQ(cents(t.interest), cents(interest));
   EXPECT_EQ(cents(t.paid), cents(paid));
   EXPECT_EQ(cents(plan.balance[360]), cents(target));
+}
+
+// Payments at the start of each period: the payment first, then the
+// interest on what is left, b = (1 + i)(b + pay); the period that reaches
+// the target pays target / (1 + i) - b. The program carries the balance
+// one payment ahead; its figures must still be the exact ones to the cent.
+TEST(Exactly, InAdvanceTheExtrasAreTheExactOnes) {
+  struct Case {
+    const char *name;
+    const char *every;
+    int oncek;
+    const char *once;
+  };
+  const Case cases[] = {
+      {"200 more a month", "-200", 0, "0"},
+      {"50000 once in period 120", "0", 120, "-50000"},
+      {"both", "-200", 120, "-50000"},
+  };
+  xreal rate = sigfig(6, 4) / 12 / 100, pv = sigfig(300000, 2);
+  xreal pmt = LPMTDUE(rate, pv, 360, 0);
+  char typed[64];
+  fmtout(typed, "%.2Lf", pmt);
+  ASSERT_EQ(std::string(typed), "-1789.70");
+  Schedule plain, plan;
+  makeschedule(&plain, rate, pv, pmt, 360, 0, true);
+  ASSERT_TRUE(plain.begin);
+  mpq_class i(1, 200), p = dec(typed);
+  // The plain plan's last balance, exactly: settled on 0 had it passed 0
+  // by half a cent or more, as the program settles it; here it is short.
+  mpq_class b = 300000;
+  for (int k = 1; k <= 360; ++k) b = (1 + i) * (b + p);
+  mpq_class target = b < 0 && -b * 200 >= 1 ? mpq_class(0) : b;
+  ASSERT_EQ(cents(plain.balance[360]), cents(target));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Extras x;
+    x.every = sigfig(std::strtold(c.every, nullptr), 2);
+    if (c.oncek) x.once = {{c.oncek, sigfig(std::strtold(c.once, nullptr), 2)}};
+    makeextras(&plan, &plain, &x);
+    mpq_class bal = 300000, interest = 0, paid = 0;
+    long n = 360;
+    for (long k = 1; k <= 360; ++k) {
+      mpq_class pay = p + dec(c.every) + (k == c.oncek ? dec(c.once) : mpq_class(0));
+      mpq_class next = (1 + i) * (bal + pay);
+      bool last = next <= target;
+      if (last) {
+        pay = target / (1 + i) - bal;
+        next = target;
+      }
+      interest += i * (bal + pay);
+      paid += pay;
+      bal = next;
+      if (last) {
+        n = k;
+        break;
+      }
+    }
+    EXPECT_LT(n, 360);
+    EXPECT_EQ(plan.n, n);
+    ExtrasTotals t;
+    extrastotals(&plain, &plan, &t);
+    EXPECT_EQ(cents(t.interest), cents(interest));
+    EXPECT_EQ(cents(t.paid), cents(paid));
+    EXPECT_EQ(cents(plan.balance[(size_t)plan.n]), cents(target));
+  }
 }
 
 }  // namespace
