@@ -15,6 +15,20 @@
 // Below half a cent past the target a balance shows on it.
 #define HALF_CENT 0.005L
 
+xreal schedstep(xreal rate, xreal carried, xreal payment, xreal ahead, bool begin) {
+  // FVAL's step, operation for operation; regrouping it would move the
+  // last bits and, in the end, the cents.
+  if (!begin) return (1 + rate) * carried + payment;
+  if (payment != ahead) carried = carried + (payment - ahead);
+  return (1 + rate) * carried + ahead;
+}
+
+xreal schedsettle(xreal rate, xreal payment, xreal past, bool begin) {
+  // A payment at the start of the period is worth a period's interest
+  // more at its end.
+  return payment - (begin ? past / (1 + rate) : past);
+}
+
 // The schedule, towards *target when there is one.
 static void build(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n, const xreal *target, bool begin) {
   s->rate = rate;
@@ -24,6 +38,7 @@ static void build(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n, const
   s->last = pmt;
   s->balance.clear();
   s->earned.clear();
+  s->paid.clear();
   // The same refusals as FVAL's, in its order.
   if (n <= 0 || rate < 0) {
     s->n = 0;
@@ -42,18 +57,14 @@ static void build(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n, const
   s->earned[0] = 0;
   for (int k = 1; k <= n; ++k) {
     xreal before = s->balance[k - 1];
-    // FVAL's step, operation for operation; regrouping it would move the
-    // last bits and, in the end, the cents.
-    balance = (1 + rate) * balance + pmt;
+    balance = schedstep(rate, balance, pmt, ahead, begin);
     s->balance[k] = balance - ahead;
     xreal paid = pmt;
     if (k == n && target) {
       // Where the last period would end without its payment, and with it.
       xreal unpaid = (1 + rate) * before - *target, past = s->balance[k] - *target;
       if (((unpaid > 0 && past < 0) || (unpaid < 0 && past > 0)) && xfabs(past) >= HALF_CENT) {
-        // A payment at the start of the period is worth a period's
-        // interest more at its end.
-        paid = pmt - (begin ? past / (1 + rate) : past);
+        paid = schedsettle(rate, pmt, past, begin);
         s->balance[k] = *target;
         s->settled = true;
         s->last = paid;
@@ -82,10 +93,20 @@ int schedrows(const Schedule *s, bool byyear) {
 }
 
 // What period k pays.
-static xreal paidin(const Schedule *s, int k) { return k == s->n ? s->last : s->pmt; }
+static xreal paidin(const Schedule *s, int k) {
+  if (!s->paid.empty()) return s->paid[k];
+  return k == s->n ? s->last : s->pmt;
+}
+
+xreal schedpaid(const Schedule *s, int k) { return paidin(s, k); }
 
 // The payments of periods first + 1 to last.
 static xreal paidover(const Schedule *s, int first, int last) {
+  if (!s->paid.empty()) {
+    xreal sum = 0;
+    for (int k = first + 1; k <= last; ++k) sum = sum + s->paid[k];
+    return sum;
+  }
   if (!s->settled || last < s->n) return (xreal)(last - first) * s->pmt;
   return (xreal)(last - first - 1) * s->pmt + s->last;
 }

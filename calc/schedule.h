@@ -30,6 +30,10 @@ struct Schedule {
   std::vector<xreal> balance;
   // earned[k]: the interest of periods 1 to k added up in order.
   std::vector<xreal> earned;
+  // paid[k]: the payment of period k, when the periods pay different
+  // amounts (extra payments); empty when every period pays pmt (and the
+  // last one last).
+  std::vector<xreal> paid;
 };
 
 // The figures of one row: a period, or a year of 12 periods (the last year
@@ -42,6 +46,20 @@ struct SchedRow {
   xreal principal;        // the change of the balance
   xreal balance;          // the balance at the row's end
 };
+
+// One period of a schedule, FVAL's own step: the balance carried after a
+// period that pays payment. At the end of the period the carried balance is
+// the balance, (1 + rate) * carried + payment. At its start (begin) the
+// balance is carried one payment ahead, as FVALDUE carries it: carried is
+// the balance plus ahead, and a payment other than ahead moves it first,
+// (1 + rate) * (carried + (payment - ahead)) + ahead.
+xreal schedstep(xreal rate, xreal carried, xreal payment, xreal ahead, bool begin);
+// What a period that would pay payment and end past past the target pays
+// instead to end on it: less past, or at the start of the period less what
+// past was worth a period before.
+xreal schedsettle(xreal rate, xreal payment, xreal past, bool begin);
+// The payment of period k (1 to n).
+xreal schedpaid(const Schedule *s, int k);
 
 // The schedule of n periods at rate (a fraction) from pv, with pmt at the end
 // of each: balance[k] = (1 + rate) * balance[k - 1] + pmt, the future value

@@ -1,7 +1,7 @@
 // The schedule window at its largest, 32767 periods: from the command that
 // opens it to its first screen painted (the table's rows in view and the
-// chart), from a changed value to the window repainted with the new
-// schedule, and the memory the table holds at that size.
+// chart), from a changed value or extra payment to the window repainted
+// with the new schedule, and the memory the table holds at that size.
 //
 // On the X server named by DISPLAY (the xcb platform), else offscreen. The
 // goal is under 50 ms to open.
@@ -129,6 +129,28 @@ void BM_Schedule_follow_32767(benchmark::State &state) {
   time_to_paint(state, [&k] { present = ++k % 2 ? 90000 : 100000; }, schedwin::follow);
 }
 BENCHMARK(BM_Schedule_follow_32767)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Extra payments typed into the open window: 1 or 2 more every period, the
+// plan computed again with them and painted; shortening the term, and
+// lowering the payment, which solves it again after every period.
+void extras_to_paint(benchmark::State &state, bool lower) {
+  largest();
+  schedwin::open();
+  schedwin::set_lower(lower);
+  g_clock->arm();
+  wait_painted();
+  long k = 0;
+  QString amount;
+  time_to_paint(
+      state, [&k, &amount] { amount = ++k % 2 ? QStringLiteral("-1") : QStringLiteral("-2"); },
+      [&amount] { schedwin::set_extra(amount); });
+  schedwin::set_extra(QString());
+  schedwin::set_lower(false);
+}
+void BM_Schedule_extras_32767(benchmark::State &state) { extras_to_paint(state, false); }
+void BM_Schedule_extras_lower_32767(benchmark::State &state) { extras_to_paint(state, true); }
+BENCHMARK(BM_Schedule_extras_32767)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Schedule_extras_lower_32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The heap the figures take, and the whole open window with them.
 void BM_Schedule_memory_32767(benchmark::State &state) {

@@ -23,8 +23,9 @@ failures=0
 bad() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # plan NAME TERM RATE PV: solves the payment with Auto Recalc on, opens the
-# schedule and writes it on A4 (NAME-A4.pdf) and on Letter (NAME-Letter.pdf);
-# the CSV export goes to NAME.csv.
+# schedule (with the extra payments' actions in $EXTRAS, if any) and writes
+# it on A4 (NAME-A4.pdf) and on Letter (NAME-Letter.pdf); the CSV export
+# goes to NAME.csv.
 plan() {
   local name=$1
   cat >"$dir/$name.script" <<EOF
@@ -38,6 +39,7 @@ key Tab
 type $4
 key Tab
 menu 206
+${EXTRAS:-}
 schedule paper A4
 schedule pdf $dir/$name-A4.pdf
 schedule paper Letter
@@ -84,7 +86,8 @@ check() {
   # amounts, in order; the CSV's rows with their empty cells left out.
   awk -F'\t' -v h="$heading" '$2 == h { on[$1] = 1; next }
        on[$1] && $2 ~ /^-?[0-9]+( -?[0-9]+\.[0-9][0-9])*$/ { print $2 }' "$dir/lines" >"$dir/rows"
-  tail -n +2 "$dir/$name.csv" | tr -d '\r' | sed 's/,,*/ /g; s/ $//' >"$dir/want"
+  # The extras and their totals follow the rows after an empty line.
+  tail -n +2 "$dir/$name.csv" | tr -d '\r' | sed '/^$/,$d' | sed 's/,,*/ /g; s/ $//' >"$dir/want"
   if ! diff -q "$dir/want" "$dir/rows" >/dev/null; then
     bad "$what: the rows differ from the CSV's ($(wc -l <"$dir/want") rows in the CSV, $(wc -l <"$dir/rows") in the PDF):"
     diff "$dir/want" "$dir/rows" | head -10 >&2
@@ -101,6 +104,18 @@ fi
 if plan year 12 1 1000; then
   check year A4 "595 x 842" 1 1 12
   check year Letter "612 x 792" 1 1 12
+fi
+
+# The mortgage with 200 more a month and 10000 once in period 12: the rows
+# of the plan with them, the extras under the mode, the comparison under
+# the totals (where "off" may come back as a ligature).
+if EXTRAS=$'schedule extra -200\nschedule once 12 -10000' plan extras 360 0.5 250000; then
+  check extras A4 "595 x 842" 2 12 360
+  check extras Letter "612 x 792" 2 12 360
+  for want in "Extra payments: \$-200.00 every period, \$-10000.00 in period 12; they shorten the term." \
+    "in period 247 of 360; interest saved \$110215.93; total paid \$-429377.16 (without extras \$-539593.10)."; do
+    grep -qF "$want" <(pdftotext "$dir/extras-A4.pdf" - | tr -s ' \n' ' ') || bad "extras: the first page has no \"$want\""
+  done
 fi
 
 # A PDF that cannot be written is reported, naming the file and the reason;

@@ -3,6 +3,7 @@
 // tests/README.md describes the script's actions and the output.
 
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -290,6 +292,49 @@ void show_schedule() {
   }
 }
 
+// What the schedule window says of its extra payments, or that it is closed.
+void show_extras() {
+  QWidget *w = schedwin::window();
+  auto *result = w ? w->findChild<QLabel *>(QStringLiteral("extrasresult")) : nullptr;
+  say(w && w->isVisible() && result ? "extras " + result->text().toStdString() : std::string("extras closed"));
+}
+
+// The schedule window's extra payments, typed into its own controls:
+// "schedule extra AMOUNT", "schedule once PERIOD AMOUNT", "schedule lower",
+// "schedule shorter"; and "schedule save FILE", which saves as the Save
+// button does (a relative FILE in the settings folder) and prints the file.
+// False for any other "schedule" action.
+bool schedule_extras(const Action &a) {
+  std::istringstream in(a.arg);
+  std::string what, one, two, more;
+  in >> what >> one >> two >> more;
+  if (what != "extra" && what != "once" && what != "lower" && what != "shorter" && what != "save") return false;
+  QWidget *w = schedwin::window();
+  if (!w || !w->isVisible()) fail(a, "the schedule window is not open");
+  if (what == "extra" && !one.empty() && two.empty()) {
+    schedwin::set_extra(QString::fromStdString(one));
+  } else if (what == "once" && !two.empty() && more.empty()) {
+    schedwin::add_extra(QString::fromStdString(one), QString::fromStdString(two));
+  } else if ((what == "lower" || what == "shorter") && one.empty()) {
+    schedwin::set_lower(what == "lower");
+  } else if (what == "save" && !one.empty()) {
+    std::string path = a.arg.substr(a.arg.find("save") + 5);
+    if (path[0] != '/') path = std::string(std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : ".") + "/" + path;
+    bool ok = schedwin::save(QString::fromStdString(path));
+    say(std::string(ok ? "saved " : "not saved ") + path);
+    std::ifstream f(path, std::ios::binary);
+    for (std::string line; ok && std::getline(f, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      else say("file line without CR LF:");
+      say("file " + line);
+    }
+  } else {
+    fail(a, "'schedule " + what + "' takes " +
+                (what == "extra" ? "AMOUNT" : what == "once" ? "PERIOD AMOUNT" : what == "save" ? "FILE" : "nothing"));
+  }
+  return true;
+}
+
 // A menu item as the user sees it: "item ID TEXT|KEY|TIP", with
 // " checked" after the key for a check item that is checked and
 // " unchecked" for one that is not.
@@ -322,8 +367,9 @@ void schedule(const Action &a) {
   } else if (what == "pdf" && !rest.empty()) {
     if (!schedwin::window() || !schedwin::window()->isVisible()) fail(a, "the schedule window is not open");
     if (!schedwin::save_pdf(QString::fromStdString(rest))) fail(a, "the PDF was not written");
-  } else {
-    fail(a, "'schedule' takes 'paper A4', 'paper Letter' or 'pdf FILE'");
+  } else if (!schedule_extras(a)) {
+    fail(a, "'schedule' takes 'paper A4', 'paper Letter', 'pdf FILE', 'extra AMOUNT', 'once PERIOD AMOUNT', "
+            "'lower', 'shorter' or 'save FILE'");
   }
 }
 
@@ -394,7 +440,8 @@ bool step() {
     else if (a.verb == "show" && a.arg == "status") show_status();
     else if (a.verb == "show" && a.arg == "begin") show_begin();
     else if (a.verb == "show" && a.arg == "totals") show_totals();
-    else if (a.verb == "show") fail(a, "'show' takes nothing, 'schedule', 'status', 'begin' or 'totals'");
+    else if (a.verb == "show" && a.arg == "extras") show_extras();
+    else if (a.verb == "show") fail(a, "'show' takes nothing, 'schedule', 'status', 'begin', 'totals' or 'extras'");
     else if (a.verb == "schedule") schedule(a);
     else if (a.verb == "paste") paste(QString::fromStdString(a.arg));
     else if (a.verb == "pastemany") paste_many(a);

@@ -758,6 +758,10 @@ TEST_F(ScheduleWindow, EveryPartIsReachedByTabAndNamed) {
   const std::vector<Row> order = {
       {"table", QStringLiteral("Schedule")}, {"chart", QStringLiteral("Chart of the balance and the interest so far")},
       {"totals", QStringLiteral("Totals")},  {"outcome", QStringLiteral("At the end")},
+      // The extra payments; of the two modes, Tab reaches the one chosen.
+      {"extraevery", QStringLiteral("Extra every period")}, {"extrashorter", QStringLiteral("Shorten the term")},
+      {"extraonce", QStringLiteral("One-off payments")},    {"extraadd", QStringLiteral("Add")},
+      {"extraremove", QStringLiteral("Remove")},            {"extrasresult", QStringLiteral("With extra payments")},
       {"byyear", QStringLiteral("By year")},
       {"copy", QStringLiteral("Copy")},      {"save", QStringLiteral("Save")},
       {"print", QStringLiteral("Print")},    {"pdf", QStringLiteral("Save as PDF")},

@@ -39,6 +39,7 @@
 #include "files.h"
 #include "windows.h"
 #include "convert.h"
+#include "extraspanel.h"
 #include "helpwin.h"
 #include "print.h"
 #include "schedule.h"
@@ -174,6 +175,8 @@ class Window : public QWidget {
     // A place the user gave the handle stays while the table has room there.
     connect(split, &QSplitter::splitterMoved, this, [this] { user_split_ = true; });
 
+    extras_ = new ExtrasPanel(this, [this] { refresh(true); });
+
     totals_ = new QLabel(this);
     totals_->setObjectName(QStringLiteral("totals"));
     totals_->setAccessibleName(QStringLiteral("Totals"));
@@ -226,6 +229,7 @@ class Window : public QWidget {
     layout->addWidget(values_);
     layout->addWidget(reason_);
     layout->addWidget(split, 1);
+    layout->addWidget(extras_);
     layout->addWidget(totals_);
     layout->addWidget(outcome_);
     layout->addLayout(buttons);
@@ -233,7 +237,9 @@ class Window : public QWidget {
     setTabOrder(table_, chart_);
     setTabOrder(chart_, totals_);
     setTabOrder(totals_, outcome_);
-    setTabOrder(outcome_, byyear_);
+    // The extras' own controls come in their order after the totals.
+    setTabOrder(outcome_, extras_);
+    setTabOrder(extras_, byyear_);
     setTabOrder(byyear_, copy);
     setTabOrder(copy, save);
     setTabOrder(save, print);
@@ -241,12 +247,23 @@ class Window : public QWidget {
     setTabOrder(pdf, close);
   }
 
+  // The panel outlives the window's own members for a moment.
+  ~Window() override { extras_->detach(); }
+
   const Schedule &schedule() const { return s_; }
+  const Schedule &plain() const { return plain_; }
+  ExtrasPanel *extras() const { return extras_; }
+  // The extra payments print under the mode, and their comparison under
+  // the totals.
   Sheet sheet() const {
-    return {&s_, by_year(), values_->text(),
-            ::PayBegin ? QStringLiteral("Payments at the start of each period")
-                       : QStringLiteral("Payments at the end of each period"),
-            totals_->text()};
+    QString mode = ::PayBegin ? QStringLiteral("Payments at the start of each period")
+                              : QStringLiteral("Payments at the end of each period");
+    QString totals = totals_->text();
+    if (!extrasnone(&extras_->extras())) {
+      mode += QStringLiteral("\n") + extras_->describe();
+      totals += QStringLiteral("\n") + extras_->result();
+    }
+    return {&s_, by_year(), values_->text(), mode, totals};
   }
   bool by_year() const { return model_->by_year(); }
 
@@ -265,7 +282,9 @@ class Window : public QWidget {
     Values v = held();
     if (!force && same(v, shown_)) return;
     shown_ = v;
-    calcschedule(&s_);
+    calcschedule(&plain_);
+    makeextras(&s_, &plain_, &extras_->extras());
+    extras_->show_totals(&plain_, &s_);
     model_->reset(model_->by_year());
     size_columns();
 
@@ -404,12 +423,13 @@ class Window : public QWidget {
     if (!path.isEmpty()) save(path);
   }
 
-  Schedule s_;
+  Schedule plain_, s_;  // the plan as the values give it, and with the extras
   Values shown_{};
   Model *model_;
   QTableView *table_;
   Chart *chart_;
   QLabel *values_, *reason_, *totals_, *outcome_;
+  ExtrasPanel *extras_;
   QCheckBox *byyear_;
   QSplitter *split_;
   int need_[SCHED_COLUMNS] = {};  // each column's width for its widest text
@@ -457,15 +477,30 @@ void set_by_year(bool on) {
 
 std::string csv() {
   if (!the_window) return {};
-  return schedcsv(&the_window->schedule(), the_window->by_year());
+  const Window *w = the_window;
+  return schedcsv(&w->schedule(), w->by_year()) +
+         extrastext(&w->plain(), &w->schedule(), &w->extras()->extras(), ",", "\r\n");
 }
 
 Sheet window_sheet() { return the_window ? the_window->sheet() : Sheet{}; }
 
 void copy() {
   if (!the_window) return;
-  QGuiApplication::clipboard()->setText(
-      QString::fromLatin1(schedtabs(&the_window->schedule(), the_window->by_year())));
+  const Window *w = the_window;
+  QGuiApplication::clipboard()->setText(QString::fromLatin1(
+      schedtabs(&w->schedule(), w->by_year()) + extrastext(&w->plain(), &w->schedule(), &w->extras()->extras(), "\t", "\n")));
+}
+
+void set_extra(const QString &amount) {
+  if (the_window) the_window->extras()->set_every(amount);
+}
+
+void add_extra(const QString &period, const QString &amount) {
+  if (the_window) the_window->extras()->add_once(period, amount);
+}
+
+void set_lower(bool lower) {
+  if (the_window) the_window->extras()->set_lower(lower);
 }
 
 bool save(const QString &path) { return save_file(path, csv()); }

@@ -30,9 +30,17 @@ void destroy();
 bool by_year();
 void set_by_year(bool on);
 
-// What "Save..." writes: the view shown as CSV.
+// The extra payments, as typed into the window's own controls (nothing when
+// it is closed): the amount of every period, a one-off payment added to
+// the list, and whether they lower the payment or (false) shorten the term.
+void set_extra(const QString &amount);
+void add_extra(const QString &period, const QString &amount);
+void set_lower(bool lower);
+
+// What "Save..." writes: the view shown as CSV, then the extras and their
+// totals when there are extras.
 std::string csv();
-// What "Copy" puts on the clipboard: the view shown, tab-separated.
+// What "Copy" puts on the clipboard: the same, tab-separated.
 void copy();
 // Writes csv() to path as the services' replace_file does: through a
 // temporary file beside it, renamed over it only once complete, a file

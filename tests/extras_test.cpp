@@ -1,0 +1,301 @@
+// Extra payments: for each of a table of plans, every row follows from the
+// one before by the schedule's step with its own payment, the plan ends at
+// the plain plan's last balance to the cent, the totals are the rows' sums;
+// the payment lowered after an extra; the text for the clipboard and CSV.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+#include "calc.h"
+#include "convert.h"
+#include "extras.h"
+#include "schedule.h"
+#include "tvm.h"
+
+namespace {
+
+xreal money(double typed) { return sigfig((xreal)typed, 2); }
+xreal pct(double typed) { return sigfig((xreal)typed, 4) / 100; }
+xreal pct12(double typed) { return sigfig((xreal)typed, 4) / 12 / 100; }
+
+std::string cents(xreal v) {
+  char t[64];
+  schedamount(v, false, t);
+  return t;
+}
+
+struct Plan {
+  const char *name;
+  xreal rate, pv, pmt;
+  int16_t n;
+  xreal every;
+  int oncek;
+  xreal once;
+  bool lower;
+  bool begin = false;  // payments at the start of each period, towards a Future Value of 0
+};
+
+void PrintTo(const Plan &p, std::ostream *os) { *os << p.name; }
+
+const Plan plans[] = {
+    {"a mortgage, 200 extra a month", pct12(6), money(300000), money(-1798.65), 360, money(-200), 0, 0, false},
+    {"a mortgage, 10000 once in period 12", pct12(6), money(300000), money(-1798.65), 360, 0, 12, money(-10000),
+     false},
+    {"a mortgage, 10000 once, the payment lowered", pct12(6), money(300000), money(-1798.65), 360, 0, 12,
+     money(-10000), true},
+    {"a mortgage, 200 a month, the payment lowered", pct12(6), money(300000), money(-1798.65), 360, money(-200), 0,
+     0, true},
+    {"a one-off beyond the balance ends the plan in its period", pct(1), money(1000), money(-88.85), 12, 0, 4,
+     money(-2000), false},
+    {"the same, the payment lowered: it ends there too", pct(1), money(1000), money(-88.85), 12, 0, 4,
+     money(-2000), true},
+    {"a one-off in the last period", pct(1), money(1000), money(-88.85), 12, 0, 12, money(-10), false},
+    {"a zero rate", 0, money(1200), money(-100), 12, money(-30), 0, 0, false},
+    {"a zero rate, the payment lowered", 0, money(1200), money(-100), 12, money(-30), 0, 0, true},
+    {"savings towards the plain plan's sum", pct(0.5), 0, money(-100), 120, money(-20), 0, 0, false},
+    {"a withdrawal: the balance ends above the target", pct(1), money(1000), money(-88.85), 12, 0, 6, money(50),
+     false},
+    {"32767 periods at 0.01 % with 1 extra", pct(0.01), money(100000), money(-10.5), 32767, money(-1), 0, 0,
+     false},
+    {"a loan signed the other way: -20000 and positive payments", pct(0.667), money(-20000), money(405.53), 60,
+     money(100), 0, 0, false},
+    // Paid at the start of each period.
+    {"in advance: a mortgage, 200 extra a month", pct12(6), money(300000), money(-1789.70), 360, money(-200), 0, 0,
+     false, true},
+    {"in advance: 10000 once, the payment lowered", pct12(6), money(300000), money(-1789.70), 360, 0, 12,
+     money(-10000), true, true},
+    {"in advance: a one-off in period 1 pays the loan off", pct(1), money(1000), money(-87.97), 12, 0, 1,
+     money(-2000), false, true},
+    {"in advance: the Term solved for 250000 at 6.5 %/12 paying 2000, 100 more a month", pct12(6.5), money(250000),
+     money(-2000), 210, money(-100), 0, 0, false, true},
+    {"at the end: the same Term, its last payment settled, 100 more a month", pct12(6.5), money(250000),
+     money(-2000), 210, money(-100), 0, 0, false, false},
+};
+
+class Plans : public ::testing::TestWithParam<Plan> {
+ protected:
+  void SetUp() override {
+    const Plan &p = GetParam();
+    if (p.begin || p.n == 210) makeschedule(&plain, p.rate, p.pv, p.pmt, p.n, 0, p.begin);
+    else makeschedule(&plain, p.rate, p.pv, p.pmt, p.n);
+    x.every = p.every;
+    if (p.oncek) x.once.push_back({p.oncek, p.once});
+    x.lower = p.lower;
+    makeextras(&plan, &plain, &x);
+  }
+  Schedule plain, plan;
+  Extras x;
+};
+
+// At the end of the period: the balance grown by the rate, then the
+// payment; at its start: the payment, then the rest grown by the rate.
+xreal recurrence(const Plan &p, xreal before, xreal pay) {
+  return p.begin ? (1 + p.rate) * (before + pay) : (1 + p.rate) * before + pay;
+}
+
+TEST_P(Plans, EachRowFollowsFromThePreviousOne) {
+  const Plan &p = GetParam();
+  ASSERT_GT(plan.n, 0);
+  ASSERT_EQ(plan.balance.size(), (size_t)plan.n + 1);
+  ASSERT_EQ(plan.paid.size(), (size_t)plan.n + 1);
+  EXPECT_EQ(plan.balance[0], p.pv);
+  xreal target = plain.balance[(size_t)p.n], regular = p.pmt, earned = 0;
+  bool extras = false;
+  for (int k = 1; k <= plan.n; ++k) {
+    xreal before = plan.balance[k - 1], extra = extrasin(&x, k);
+    extras = extras || extra != 0;
+    SchedRow r;
+    schedrow(&plan, false, k, &r);
+    if (!extras) {
+      // Before the first extra the plan is the plain one, bit for bit.
+      ASSERT_EQ(r.balance, plain.balance[k]) << "period " << k;
+      ASSERT_EQ(r.payment, schedpaid(&plain, k)) << "period " << k;
+    }
+    // Each row's payment takes the balance before it to the balance after
+    // it by the recurrence, to far below a cent; carried one payment ahead
+    // in advance, or set on the target by the last payment, the balance
+    // may differ from it in the last bits.
+    bool settled = k == plan.n && plan.settled;
+    xreal drift = xfabs(r.balance - recurrence(p, before, r.payment));
+    if (p.begin || settled ? drift > 1e-9L * (1 + xfabs(before)) : drift != 0) {
+      ADD_FAILURE() << "period " << k << " pays " << cents(r.payment) << " from " << cents(before) << " to "
+                    << cents(r.balance);
+      break;
+    }
+    // The payment is the regular one and the extra, but for the last
+    // period, which may pay only what reaches the target.
+    if (r.payment != regular + extra && !(extra == 0 && r.payment == regular)) {
+      EXPECT_EQ(k, plan.n) << "only the last period pays what settles";
+      EXPECT_EQ(r.balance, target);
+    }
+    EXPECT_EQ(r.interest, (r.balance - before) - r.payment) << "period " << k;
+    earned = earned + r.interest;
+    EXPECT_EQ(plan.earned[k], earned) << "period " << k;
+    if (p.lower && extra != 0 && k < p.n)
+      regular = p.begin ? LPMTDUE(p.rate, r.balance, (int16_t)(p.n - k), -target)
+                        : LPMT(p.rate, r.balance, (int16_t)(p.n - k), -target);
+  }
+  EXPECT_EQ(plan.last, plan.paid[(size_t)plan.n]);
+}
+
+TEST_P(Plans, TheLastBalanceIsTheTargetToTheCent) {
+  const Plan &p = GetParam();
+  xreal target = plain.balance[(size_t)p.n];
+  // A withdrawal leaves more to pay: the plan runs its term and says what is left.
+  if (p.once > 0) {
+    EXPECT_EQ(plan.n, p.n);
+    EXPECT_GT(plan.balance[(size_t)plan.n], target);
+    return;
+  }
+  EXPECT_EQ(cents(plan.balance[(size_t)plan.n]), cents(target));
+  if (p.lower && p.oncek != 4 && !p.every) EXPECT_EQ(plan.n, p.n) << "a lower payment keeps the term";
+  else EXPECT_LE(plan.n, p.n);
+}
+
+TEST_P(Plans, TheTotalsAreTheRowsSums) {
+  for (bool byyear : {false, true}) {
+    SchedRow total, r;
+    schedtotal(&plan, &total);
+    xreal paid = 0, interest = 0;
+    for (int row = 1; row < schedrows(&plan, byyear); ++row) {
+      schedrow(&plan, byyear, row, &r);
+      paid = paid + r.payment;
+      interest = interest + r.interest;
+    }
+    EXPECT_EQ(cents(total.payment), cents(paid)) << (byyear ? "by year" : "by period");
+    EXPECT_EQ(cents(total.interest), cents(interest)) << (byyear ? "by year" : "by period");
+    EXPECT_EQ(total.balance, plan.balance[(size_t)plan.n]);
+    ExtrasTotals t;
+    extrastotals(&plain, &plan, &t);
+    EXPECT_EQ(t.paid, total.payment);
+    EXPECT_EQ(t.interest, total.interest);
+    EXPECT_EQ(t.n, plan.n);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Extras, Plans, ::testing::ValuesIn(plans));
+
+// Without an extra the plan is the plain one, figure for figure, in either mode.
+TEST(Extras, NoneLeaveThePlainPlan) {
+  Schedule plain, plan;
+  makeschedule(&plain, pct12(6), money(300000), money(-1798.65), 360);
+  for (bool lower : {false, true}) {
+    Extras x;
+    x.lower = lower;
+    x.once.push_back({5, 0});
+    makeextras(&plan, &plain, &x);
+    EXPECT_EQ(plan.n, plain.n);
+    EXPECT_EQ(plan.balance, plain.balance);
+    EXPECT_EQ(plan.earned, plain.earned);
+    EXPECT_TRUE(plan.paid.empty());
+    EXPECT_EQ(schedcsv(&plan, false), schedcsv(&plain, false));
+    EXPECT_EQ(extrastext(&plain, &plan, &x, ",", "\r\n"), "");
+  }
+  Schedule none, out;
+  makeschedule(&none, pct(1), money(1000), money(-88.85), 0);
+  Extras x;
+  x.every = money(-10);
+  makeextras(&out, &none, &x);
+  EXPECT_EQ(out.n, 0);
+  EXPECT_EQ(out.why, SCHED_NOTERM);
+}
+
+// One-offs in the same period add up, and a period past the plan's end is
+// never reached.
+TEST(Extras, OneOffsAddUpInTheirPeriod) {
+  Extras x;
+  x.every = money(-1);
+  x.once = {{3, money(-10)}, {7, money(-5)}, {3, money(-2.5)}, {400, money(-99)}};
+  EXPECT_EQ(cents(extrasin(&x, 3)), "-13.50");
+  EXPECT_EQ(cents(extrasin(&x, 7)), "-6.00");
+  EXPECT_EQ(cents(extrasin(&x, 1)), "-1.00");
+  Schedule plain, plan;
+  makeschedule(&plain, pct(1), money(1000), money(-88.85), 12);
+  makeextras(&plan, &plain, &x);
+  EXPECT_EQ(plan.n, 12);  // 1 a month and 17.50 once save less than a payment
+}
+
+// Lowering the payment: the term stays, the payment after the extra is the
+// calculator's payment for the balance and the periods left, and less
+// interest is paid than without the extra.
+TEST(Extras, TheLowerPaymentIsSolvedForWhatIsLeft) {
+  Schedule plain, plan;
+  makeschedule(&plain, pct12(6), money(300000), money(-1798.65), 360);
+  Extras x;
+  x.once = {{12, money(-10000)}};
+  x.lower = true;
+  makeextras(&plan, &plain, &x);
+  ASSERT_EQ(plan.n, 360);
+  EXPECT_EQ(cents(plan.paid[12]), "-11798.65");
+  xreal lowered = LPMT(pct12(6), plan.balance[12], 348, -plain.balance[360]);
+  EXPECT_EQ(plan.paid[13], lowered);
+  EXPECT_EQ(cents(lowered), "-1737.95");
+  for (int k = 14; k < 360; ++k) ASSERT_EQ(plan.paid[k], lowered) << "period " << k;
+  ExtrasTotals t;
+  extrastotals(&plain, &plan, &t);
+  EXPECT_GT(t.saved, 0);
+  EXPECT_EQ(t.n, t.plainn);
+  EXPECT_EQ(extrassummary(&plain, &plan).substr(0, 27), "Paid off in period 360 of 3");
+}
+
+// The extras and the totals follow the rows of a CSV file, byte for byte:
+// 1000 at 1 % paying 100 a month and 100 more in period 2 is paid off in
+// period 10 (figures worked out in exact fractions by hand).
+TEST(Extras, TheTextAfterTheRows) {
+  Schedule plain, plan;
+  makeschedule(&plain, pct(1), money(1000), money(-88.85), 12);
+  Extras x;
+  x.every = money(-11.15);
+  x.once = {{2, money(-100)}};
+  makeextras(&plan, &plain, &x);
+  EXPECT_EQ(extrastext(&plain, &plan, &x, ",", "\r\n"),
+            "\r\n"
+            "Extra payments,Period,Amount\r\n"
+            "Every period,,-11.15\r\n"
+            "Once,2,-100.00\r\n"
+            "Extra payments,Shorten the term\r\n"
+            "Totals,Without extras,With extras\r\n"
+            "Paid off in period,12,10\r\n"
+            "Interest,66.18,50.12\r\n"
+            "Total paid,-1066.20,-1050.13\r\n"
+            "Balance left,-0.02,-0.02\r\n"
+            "Interest saved,,16.07\r\n");
+  EXPECT_EQ(extrassummary(&plain, &plan),
+            "Paid off in period 10 of 12; interest saved $16.07; total paid $-1050.13 (without extras $-1066.20).");
+  // 50 the other way in period 6 is borrowed, and the year ends owing it
+  // with six months of interest: 50 * 1.01^6 - 0.02.
+  x.every = 0;
+  x.once = {{6, money(50)}};
+  makeextras(&plan, &plain, &x);
+  EXPECT_EQ(extrassummary(&plain, &plan),
+            "Balance left $53.06 after period 12 of 12, not $-0.02; interest saved $-3.08; total paid $-1016.20 "
+            "(without extras $-1066.20).");
+}
+
+// The help topic's example: the mortgage of 100000 at 0.5 % over 360
+// months paid with 599.55, and 10000 once in period 60, in either mode.
+TEST(Extras, TheHelpTopicShowsWhatTheProgramComputes) {
+  std::ifstream f(std::filesystem::path(__FILE__).parent_path() / "../help/schedule.html", std::ios::binary);
+  std::string html{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  Schedule plain, plan;
+  makeschedule(&plain, pct(0.5), money(100000), money(-599.55), 360);
+  Extras x;
+  x.once = {{60, money(-10000)}};
+  for (bool lower : {false, true}) {
+    x.lower = lower;
+    makeextras(&plan, &plain, &x);
+    std::string row = std::string("<tr><td>") + (lower ? "Lower the payment" : "Shorten the term") + "</td><td>" +
+                      extrassummary(&plain, &plan) + "</td></tr>";
+    EXPECT_NE(html.find(row), std::string::npos) << row;
+  }
+  char lowered[64];
+  schedamount(plan.paid[61], true, lowered);
+  EXPECT_NE(html.find(std::string("<span class=\"shows\">") + lowered + "</span> from\nperiod 61"), std::string::npos)
+      << lowered;
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The schedule window's extra payments: an amount for every period, a
+// short list of one-off payments (period and amount), and whether they
+// shorten the term or lower the payment; beside them, how the plan with
+// them compares with the plain one. The panel belongs to the window and
+// keeps what was typed for as long as the window lives (the session).
+#pragma once
+
+#include <QGroupBox>
+#include <functional>
+
+#include "extras.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+class ExtrasPanel : public QGroupBox {
+ public:
+  // changed is called whenever the extras the panel holds change.
+  ExtrasPanel(QWidget *parent, std::function<void()> changed);
+
+  // The extras as last read from the controls; amounts that are no number
+  // are left out (and said so below the controls).
+  const Extras &extras() const { return x_; }
+
+  // What the user does, done on the controls themselves: the amount of
+  // every period typed, a one-off added to the list, the mode chosen.
+  void set_every(const QString &amount);
+  void add_once(const QString &period, const QString &amount);
+  void set_lower(bool lower);
+
+  // Tells no one of changes from now on: for a window being destroyed,
+  // whose field may still lose the focus and finish its editing.
+  void detach() { changed_ = nullptr; }
+
+  // Shows the plan with extras against the plain one.
+  void show_totals(const Schedule *plain, const Schedule *plan);
+  // What the panel says of them, as show_totals left it.
+  QString result() const;
+  // The extras in a line, for a printout: "Extra payments: $-200.00 every
+  // period, $-10000.00 in period 12; they shorten the term."
+  QString describe() const;
+
+ private:
+  void read();
+  // An amount as the calculator reads a typed one: false when it is no number.
+  static bool amount(const QString &text, xreal *value);
+
+  std::function<void()> changed_;
+  QLineEdit *every_;
+  QTableWidget *once_;
+  QPushButton *add_, *remove_;
+  QRadioButton *shorter_, *lower_;
+  QLabel *result_;
+  Extras x_;
+  QString bad_;    // what could not be read, for the result line
+  bool filling_ = false;  // the list is being filled by the program, not edited
+};
