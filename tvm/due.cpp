@@ -32,7 +32,7 @@ xreal LPMTDUE(xreal rate, xreal pv, int16_t n, xreal fv) {
     result = -(fv + pv) / n;  // no interest: when a payment is made does not matter
   } else {
     // The end-of-period payment, unrounded, paid a period sooner.
-    xreal f = tvm_powl(1 + rate, n);
+    xreal f = tvm_powln(1 + rate, n);
     result = (-pv * f - fv) / ((f - 1) / rate) / (1 + rate);
   }
   return sigfig(result, 2);

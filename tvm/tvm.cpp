@@ -65,7 +65,7 @@ xreal PVAL(xreal rate, xreal pmt, int16_t n, xreal fv) {
   if (rate < ZERO_RATE) {
     result = -(n * pmt + fv);
   } else {
-    xreal f = tvm_powl(1 + rate, n);
+    xreal f = tvm_powln(1 + rate, n);
     result = (-pmt * (f - 1) / rate - fv) / f;
   }
   return sigfig(result, 2);
@@ -79,7 +79,7 @@ xreal LPMT(xreal rate, xreal pv, int16_t n, xreal fv) {
   if (absv(rate) < ZERO_RATE) {
     result = -(fv + pv) / n;
   } else {
-    xreal f = tvm_powl(1 + rate, n);
+    xreal f = tvm_powln(1 + rate, n);
     result = (-pv * f - fv) / ((f - 1) / rate);
   }
   return sigfig(result, 2);
@@ -88,7 +88,7 @@ xreal LPMT(xreal rate, xreal pv, int16_t n, xreal fv) {
 // --- Rate ------------------------------------------------------------------
 
 xreal F1(xreal rate, xreal pv, xreal pmt, int16_t n, xreal fv) {
-  xreal f = tvm_powl(1 + rate, n);
+  xreal f = tvm_powln(1 + rate, n);
   return fv + pv * f + pmt * (f - 1) / rate;
 }
 
