@@ -5,8 +5,11 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -82,6 +85,61 @@ class AfterPaint : public QObject {
   bool fired_ = false;
 };
 
+// A standard icon of the style, read only when something first draws or
+// measures it. The menu bar asks for its extension button's icon as it is
+// made, and reading that picture loads every image plugin before the
+// dialog has shown, for a button a dialog of fixed width never shows.
+class StandardIconEngine : public QIconEngine {
+ public:
+  StandardIconEngine(QStyle *style, QStyle::StandardPixmap which, const QWidget *widget)
+      : style_(style), which_(which), widget_(widget) {}
+
+  void paint(QPainter *p, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
+    icon().paint(p, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return icon().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return icon().availableSizes(mode, state);
+  }
+  QString iconName() override { return icon().name(); }
+  bool isNull() override { return icon().isNull(); }
+  QString key() const override { return QStringLiteral("tallyvo-standard"); }
+  QIconEngine *clone() const override { return new StandardIconEngine(*this); }
+
+ private:
+  const QIcon &icon() {
+    if (!read_) {
+      read_ = true;
+      if (style_) icon_ = style_->standardIcon(which_, nullptr, widget_);
+    }
+    return icon_;
+  }
+
+  QPointer<QStyle> style_;
+  QStyle::StandardPixmap which_;
+  QPointer<const QWidget> widget_;
+  bool read_ = false;
+  QIcon icon_;
+};
+
+// The desktop's style, whose standard icons are read when first needed.
+class Style : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override {
+    // An option describes the moment it is asked in: that icon is read now.
+    if (option) return QProxyStyle::standardIcon(which, option, widget);
+    return QIcon(new StandardIconEngine(baseStyle(), which, widget));
+  }
+};
+
 }  // namespace
 
 BOOL help_request(HWND hWnd, const char *, UINT command, DWORD data) {
@@ -106,6 +164,7 @@ void trace(const std::string &what) {
 }
 
 void install(QApplication &app) {
+  app.setStyle(new Style);
   install_key_router(app);
   // The dialog ends the program, through the message loop; no window
   // closing does.
