@@ -67,8 +67,9 @@ check_at() {
   XS_SCREEN=$screen xs_begin
   xs_wm
   QT_SCALE_FACTOR=$scale xs_start "$prog"
+  # The help at start comes once the dialog has painted.
+  wait_help shown || { complain "$at: no help window at start"; return; }
   help=$(visible_help)
-  [ -n "$help" ] || { complain "$at: no help window at start"; return; }
   sleep 0.3  # the manager has framed both windows
   read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
   read -r hx hy hw hh <<<"$(frame_of "$help")"

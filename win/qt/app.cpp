@@ -179,7 +179,10 @@ void install(QApplication &app) {
   // loads the image plugins and reads the icon theme, so it waits for the
   // first picture.
   new AfterPaint(nullptr, [] {
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tallyvo"), program_icon()));
+    // Behind the help at start, which was asked for at the same paint.
+    QTimer::singleShot(0, qApp, [] {
+      QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tallyvo"), program_icon()));
+    });
   });
 }
 
