@@ -177,12 +177,10 @@ void install(QApplication &app) {
   // Every window carries the icon of the program's desktop entry: the
   // theme's, as the desktop shows it, or the one compiled in. Looking it up
   // loads the image plugins and reads the icon theme, so it waits for the
-  // first picture.
+  // first picture; it still comes before the help at start, as the other
+  // way round the peak of memory is most of a megabyte higher.
   new AfterPaint(nullptr, [] {
-    // Behind the help at start, which was asked for at the same paint.
-    QTimer::singleShot(0, qApp, [] {
-      QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tallyvo"), program_icon()));
-    });
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tallyvo"), program_icon()));
   });
 }
 
