@@ -36,7 +36,7 @@ TEST(DueFutureValue, AgreesWithPublishedFigures) {
   };
   // 4.2 % a year compounded quarterly, paid monthly: the monthly rate with
   // the same growth, as the calculator works it out from I/Y, P/Y and C/Y.
-  const xreal quarterly_to_monthly = std::pow((xreal)1.0105L, (xreal)1 / 3) - 1;
+  const xreal quarterly_to_monthly = tvm_powl((xreal)1.0105L, (xreal)1 / 3) - 1;
   const Row rows[] = {
       {{"numpy-financial", "tests, TestFv.test_when_is_begin_float: fv(0.075, 20, -2000, 0, 'begin') = 93105.064874"},
        pct(7.5), 0, money(-2000), 20, money(93105.06)},
@@ -79,6 +79,9 @@ TEST(DuePresentValue, AgreesWithPublishedFigures) {
        pct12(6), money(-700), 12, 0, money(8173.92)},
       {{"BA II Plus in BGN mode (CFA study notes, annuity due)", "N 3, I/Y 10, PMT 100: CPT PV = $273.55"},
        pct(10), money(-100), 3, 0, money(273.55)},
+      {{"pyxirr (Rust and Python), its tests", "pv(0.05/12, 10*12, -100, 15692.93, pmt_at_beginning=true) "
+                                               "= -60.71677534615"},
+       pct12(5), money(-100), 120, money(15692.93), money(-60.72)},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(cite(r.src));
