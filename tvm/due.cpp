@@ -28,7 +28,7 @@ xreal PVALDUE(xreal rate, xreal pmt, int16_t n, xreal fv) {
   if (rate < ZERO_RATE) {
     result = -(n * pmt + fv);  // no interest: when a payment is made does not matter
   } else {
-    xreal f = tvm_powl(1 + rate, n);
+    xreal f = tvm_powln(1 + rate, n);
     result = (-pmt * (f - 1) / rate - (fv - pmt)) / f - pmt;
   }
   return sigfig(result, 2);
