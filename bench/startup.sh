@@ -59,9 +59,9 @@ run prog && run bare
 : >"$work/bare"
 if [ -n "$verbose" ]; then
   echo "== timeline of the program (ms from the start; create, map, first paint of each window)"
-  run prog -v 2>&1 | sed 's/^/  /' >&2
+  run prog -v 2>&1 | sed "s/^/  /"
   echo "== timeline of the bare window"
-  run bare -v 2>&1 | sed 's/^/  /' >&2
+  run bare -v 2>&1 | sed "s/^/  /"
   : >"$work/prog"
   : >"$work/bare"
 fi

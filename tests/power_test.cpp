@@ -92,14 +92,17 @@ class Power : public ::testing::Test {
   void check(xreal x, long n) {
     ++calls_;
     Expected want = reference(x, n);
-    g_reports = 0;
-    tvm_arm_report();
-    xreal got = tvm_powl(x, n);
-    bool same = std::memcmp(&got, &want.value, 10) == 0 && g_reports == (want.overflow ? 1 : 0);
-    if (!same && ++wrong_ <= 20)
-      ADD_FAILURE() << "x = " << bits(x) << " (" << (double)x << "), n = " << n << ": got " << bits(got)
-                    << (g_reports ? " reported" : "") << ", want " << bits(want.value)
-                    << (want.overflow ? " reported" : "");
+    // The power of an extended exponent, and that of an integer one.
+    for (int entry = 0; entry < 2; ++entry) {
+      g_reports = 0;
+      tvm_arm_report();
+      xreal got = entry ? tvm_powln(x, (int)n) : tvm_powl(x, n);
+      bool same = std::memcmp(&got, &want.value, 10) == 0 && g_reports == (want.overflow ? 1 : 0);
+      if (!same && ++wrong_ <= 20)
+        ADD_FAILURE() << (entry ? "tvm_powln" : "tvm_powl") << ": x = " << bits(x) << " (" << (double)x
+                      << "), n = " << n << ": got " << bits(got) << (g_reports ? " reported" : "") << ", want "
+                      << bits(want.value) << (want.overflow ? " reported" : "");
+    }
   }
 
   long calls_ = 0, wrong_ = 0;
@@ -258,6 +261,9 @@ TEST_F(Power, WholeExponentsUpTo32768) {
     if (xisinf(want)) want = XREAL_MAX;
     if (want != 0 && xfabs(want) < XREAL_MIN) want = 0;
     EXPECT_EQ(tvm_powl(x, y), want);
+    if (y == xfloor(y) && xfabs(y) <= 65536) {
+      EXPECT_EQ(tvm_powln(x, (int)y), want);
+    }
   }
 }
 
@@ -281,11 +287,17 @@ TEST_F(Power, ZerosInfinitiesAndNaNs) {
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(tvm_powl(r.x, r.y), r.expected);
+    if (r.y == xfloor(r.y)) {
+      EXPECT_EQ(tvm_powln(r.x, (int)r.y), r.expected) << "tvm_powln";
+    }
   }
   EXPECT_TRUE(xisnan(tvm_powl(NAN, 2)));
+  EXPECT_TRUE(xisnan(tvm_powln(NAN, 2)));
   EXPECT_TRUE(xisnan(tvm_powl(-2, 0.5L)));
   EXPECT_TRUE(xsignbit(tvm_powl(-0.0L, 3)));    // the library's own zero stays
+  EXPECT_TRUE(xsignbit(tvm_powln(-0.0L, 3)));
   EXPECT_FALSE(xsignbit(tvm_powl(-2, -16447)));  // an underflow is +0
+  EXPECT_FALSE(xsignbit(tvm_powln(-2, -16447)));
 }
 
 }  // namespace

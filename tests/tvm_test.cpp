@@ -364,4 +364,41 @@ TEST(LTERM, StopsAtTheLimitOf10000) {
   }
 }
 
+// LTERM as a plain loop over the periods, the way the formulas are written,
+// which its hand-held steps must follow bit for bit.
+int16_t stepped_term(xreal rate, xreal pv, xreal pmt, xreal fv, int16_t nmax) {
+  int i = 0;
+  for (;;) {
+    pv = (1 + rate) * pv + pmt;
+    ++i;
+    if (i >= nmax) return 0;
+    if (!(xfabs(pv + fv) >= xfabs(pv * rate + pmt))) break;
+  }
+  xreal t = i - (pv + fv) / (pv * rate + pmt);
+  if (t < 0) return 0;
+  xreal part = (t - xfloor(t)) * (rate * pv + pmt);
+  if ((part < 0 ? -part : part) > 1) t = t + 1;
+  if (!(t < 0x1p63L)) return 0;
+  return (int16_t)(long long)t;
+}
+
+TEST(LTERM, StepsAsThePlainLoopDoes) {
+  const xreal rates[] = {(xreal)1e-6, pct(0.01), pct(0.5), pct12(8), pct(1), pct(10), 1, 5};
+  const xreal pvs[] = {0, money(100), money(100000), money(-5000), (xreal)1e30};
+  const xreal pmts[] = {money(-599.55), money(-0.01), money(10), money(-1000000)};
+  const xreal fvs[] = {0, money(16387.93), money(-100), (xreal)NAN, (xreal)INFINITY};
+  const int16_t limits[] = {1, 2, 361, 10000};
+  int differ = 0;
+  for (xreal rate : rates)
+    for (xreal pv : pvs)
+      for (xreal pmt : pmts)
+        for (xreal fv : fvs)
+          for (int16_t nmax : limits) {
+            int16_t want = stepped_term(rate, pv, pmt, fv, nmax), got = LTERM(rate, pv, pmt, fv, nmax);
+            if (got != want && ++differ <= 10)
+              ADD_FAILURE() << "rate " << (double)rate << ", pv " << (double)pv << ", pmt " << (double)pmt << ", fv "
+                            << (double)fv << ", limit " << nmax << ": " << got << ", the loop gives " << want;
+          }
+}
+
 }  // namespace

@@ -28,7 +28,7 @@ xreal PVALDUE(xreal rate, xreal pmt, int16_t n, xreal fv) {
   if (rate < ZERO_RATE) {
     result = -(n * pmt + fv);  // no interest: when a payment is made does not matter
   } else {
-    xreal f = tvm_powl(1 + rate, n);
+    xreal f = tvm_powln(1 + rate, n);
     result = (-pmt * (f - 1) / rate - (fv - pmt)) / f - pmt;
   }
   return sigfig(result, 2);
@@ -42,7 +42,7 @@ xreal LPMTDUE(xreal rate, xreal pv, int16_t n, xreal fv) {
     result = -(fv + pv) / n;  // no interest: when a payment is made does not matter
   } else {
     // The end-of-period payment, unrounded, paid a period sooner.
-    xreal f = tvm_powl(1 + rate, n);
+    xreal f = tvm_powln(1 + rate, n);
     result = (-pv * f - fv) / ((f - 1) / rate) / (1 + rate);
   }
   return sigfig(result, 2);

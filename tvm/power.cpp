@@ -371,21 +371,31 @@ static bool whole_exponent(const ext_parts &y, int32_t *n) {
 
 // --- The power function ----------------------------------------------------
 
+// x^n for finite nonzero x and 0 < |n| <= WHOLE_MAX, overflow reported.
+static inline xreal whole_result(const ext_parts &x, int32_t n) {
+  ext_parts r;
+  whole_power(x, n, &r);
+  if (r.exp > EXT_EMAX) {
+    report_overflow();
+    return r.neg ? -XREAL_MAX : XREAL_MAX;
+  }
+  if (r.sig == 0 || r.exp < EXT_EMIN) return 0.0L;  // below the normal range: +0
+  return ext_pack(r.neg, r.exp, r.sig);
+}
+
+xreal tvm_powln(xreal x, int n) {
+  if (n == 0) return 1.0L;  // for every x, a NaN too
+  ext_parts px;
+  if (n >= -WHOLE_MAX && n <= WHOLE_MAX && ext_unpack(x, &px) == EXT_FINITE) return whole_result(px, n);
+  return tvm_powl(x, (xreal)n);
+}
+
 xreal tvm_powl(xreal x, xreal y) {
   ext_parts px, py;
   ext_kind kx = ext_unpack(x, &px), ky = ext_unpack(y, &py);
   if (ky == EXT_ZERO) return 1.0L;  // for every x, a NaN too
   int32_t n;
-  if (kx == EXT_FINITE && ky == EXT_FINITE && whole_exponent(py, &n)) {
-    ext_parts r;
-    whole_power(px, n, &r);
-    if (r.exp > EXT_EMAX) {
-      report_overflow();
-      return r.neg ? -XREAL_MAX : XREAL_MAX;
-    }
-    if (r.sig == 0 || r.exp < EXT_EMIN) return 0.0L;  // below the normal range: +0
-    return ext_pack(r.neg, r.exp, r.sig);
-  }
+  if (kx == EXT_FINITE && ky == EXT_FINITE && whole_exponent(py, &n)) return whole_result(px, n);
 
   errno = 0;
   // Where long double is wider than extended, the library's power is

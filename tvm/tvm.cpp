@@ -65,7 +65,7 @@ xreal PVAL(xreal rate, xreal pmt, int16_t n, xreal fv) {
   if (rate < ZERO_RATE) {
     result = -(n * pmt + fv);
   } else {
-    xreal f = tvm_powl(1 + rate, n);
+    xreal f = tvm_powln(1 + rate, n);
     result = (-pmt * (f - 1) / rate - fv) / f;
   }
   return sigfig(result, 2);
@@ -79,7 +79,7 @@ xreal LPMT(xreal rate, xreal pv, int16_t n, xreal fv) {
   if (absv(rate) < ZERO_RATE) {
     result = -(fv + pv) / n;
   } else {
-    xreal f = tvm_powl(1 + rate, n);
+    xreal f = tvm_powln(1 + rate, n);
     result = (-pv * f - fv) / ((f - 1) / rate);
   }
   return sigfig(result, 2);
@@ -88,7 +88,7 @@ xreal LPMT(xreal rate, xreal pv, int16_t n, xreal fv) {
 // --- Rate ------------------------------------------------------------------
 
 xreal F1(xreal rate, xreal pv, xreal pmt, int16_t n, xreal fv) {
-  xreal f = tvm_powl(1 + rate, n);
+  xreal f = tvm_powln(1 + rate, n);
   return fv + pv * f + pmt * (f - 1) / rate;
 }
 
@@ -130,6 +130,72 @@ xreal IRATE(xreal pv, xreal pmt, int16_t n, xreal fv) {
 
 // --- Term ------------------------------------------------------------------
 
+// LTERM's steps: pv = (1 + rate) * pv + pmt, period by period, until what
+// is left, |pv + fv|, is less than one period's change, |pv * rate + pmt|
+// (or either is a NaN); the count of steps, nmax or more when they ran out.
+static inline int lterm_steps(xreal rate, xreal *pv, xreal pmt, xreal fv, int nmax) {
+  int i = 0;
+#ifdef XREAL_HARDWARE
+  // The same operations in the same order, with every value kept on the
+  // x87 stack as [pv, 1 + rate, rate, pmt, fv]: compiled, the loop moves
+  // the stack about and reloads fv in every period.
+  // The next period's balance is begun before this one is tested, so that
+  // the chain of balances never waits behind a test; a test that ends the
+  // steps drops it.
+  __asm__(
+      "fldt %[fv]\n\t"
+      "fldt %[pmt]\n\t"
+      "fldt %[rate]\n\t"
+      "fld1\n\t"
+      "fadd %%st(1), %%st\n\t"
+      "fldt %[pv]\n\t"
+      "fmul %%st(1), %%st\n\t"    // the first period
+      "fadd %%st(3), %%st\n\t"
+      "addl $1, %[i]\n\t"
+      "cmpl %[nmax], %[i]\n\t"
+      "jge 3f\n"
+      "1:\n\t"                     // [pv, 1 + rate, rate, pmt, fv]
+      "fld %%st(1)\n\t"
+      "fmul %%st(1), %%st\n\t"    // (1 + rate) * pv, without a copy of pv on the way
+      "fadd %%st(4), %%st\n\t"    // + pmt, the next balance
+      "fld %%st(1)\n\t"
+      "fmul %%st(4), %%st\n\t"    // pv * rate
+      "fadd %%st(5), %%st\n\t"    // + pmt
+      "fabs\n\t"
+      "fld %%st(2)\n\t"
+      "fadd %%st(7), %%st\n\t"    // pv + fv
+      "fabs\n\t"
+      "fcomip %%st(1), %%st\n\t"  // on while |pv + fv| >= |pv * rate + pmt|; a NaN is unordered
+      "fstp %%st(0)\n\t"
+      "jb 2f\n\t"
+      "fxch %%st(1)\n\t"          // the next balance is the balance: this one is
+      "fstp %%st(0)\n\t"          // popped, not moved over, so the chain never waits
+      "addl $1, %[i]\n\t"
+      "cmpl %[nmax], %[i]\n\t"
+      "jl 1b\n\t"
+      "jmp 3f\n"
+      "2:\n\t"
+      "fstp %%st(0)\n"              // the steps end here: drop the next balance
+      "3:\n\t"
+      "fstpt %[out]\n\t"
+      "fstp %%st(0)\n\t"
+      "fstp %%st(0)\n\t"
+      "fstp %%st(0)\n\t"
+      "fstp %%st(0)"
+      : [i] "+r"(i), [out] "=m"(*pv)
+      : [fv] "m"(fv), [pmt] "m"(pmt), [rate] "m"(rate), [pv] "m"(*pv), [nmax] "r"(nmax)
+      : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "cc");
+#else
+  for (;;) {
+    *pv = (1 + rate) * *pv + pmt;
+    ++i;
+    if (i >= nmax) break;
+    if (!(xfabs(*pv + fv) >= xfabs(*pv * rate + pmt))) break;
+  }
+#endif
+  return i;
+}
+
 int16_t LTERM(xreal rate, xreal pv, xreal pmt, xreal fv, int16_t nmax) {
   xreal t;
   if (rate < ZERO_RATE) {
@@ -138,14 +204,8 @@ int16_t LTERM(xreal rate, xreal pv, xreal pmt, xreal fv, int16_t nmax) {
     t = -(fv + pv) / pmt;
   } else {
     // Step period by period until what is left is less than one period's change.
-    int i = 0;
-    for (;;) {
-      pv = (1 + rate) * pv + pmt;
-      ++i;
-      if (i >= nmax) return 0;
-      // fabsl orders every value as absval does, in one instruction.
-      if (!(xfabs(pv + fv) >= xfabs(pv * rate + pmt))) break;
-    }
+    int i = lterm_steps(rate, &pv, pmt, fv, nmax);
+    if (i >= nmax) return 0;
     t = i - (pv + fv) / (pv * rate + pmt);
   }
   if (t < 0) return 0;

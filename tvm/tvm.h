@@ -37,6 +37,9 @@ int16_t LTERM(xreal rate, xreal pv, xreal pmt, xreal fv, int16_t nmax);
 // extended value, negated for a negative result; a result below the smallest
 // normal extended value gives +0 silently.
 xreal tvm_powl(xreal x, xreal y);
+// tvm_powl(x, n) for a whole n, without taking n apart from an extended
+// value: the same bits, the same report.
+xreal tvm_powln(xreal x, int n);
 // How many whole powers so far could not be rounded from the 128-bit
 // product and its error bound, and were settled by the exact power.
 long tvm_powl_fallbacks(void);

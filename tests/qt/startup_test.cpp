@@ -223,6 +223,48 @@ TEST_F(Startup, TheHelpAtStartLeavesTheKeyboardWithTheDialog) {
   show_help(HELP_QUIT, 0);
 }
 
+// What the application's top-level windows painted, in order, and whether
+// the help window existed at each picture.
+class Pictures : public QObject {
+ public:
+  struct Picture {
+    QString title;
+    bool help;
+  };
+  Pictures() { qApp->installEventFilter(this); }
+  ~Pictures() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject *o, QEvent *e) override {
+    if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
+      seen.push_back({static_cast<QWidget *>(o)->windowTitle(), help_window() != nullptr});
+    return false;
+  }
+  std::vector<Picture> seen;
+};
+
+TEST_F(Startup, TheHelpAtStartIsMadeOnceTheDialogHasPainted) {
+  show_help(HELP_QUIT, 0);  // no help window left from before
+  win::set_help_handler(win::qt::help_request);
+  Pictures pictures;
+  int code = run({
+      [&] {
+        ASSERT_FALSE(pictures.seen.empty());
+        EXPECT_EQ(pictures.seen.front().title, QStringLiteral("Corvanta"));
+        EXPECT_FALSE(pictures.seen.front().help) << "the help window was made before the dialog's first picture";
+        ASSERT_NE(help_window(), nullptr);
+        EXPECT_TRUE(help_window()->isVisible());
+        EXPECT_EQ(help_topic(), QStringLiteral("about"));
+        EXPECT_EQ(focus_id(), 107);
+        type("12");
+      },
+      [] {
+        EXPECT_EQ(text(107), "12");
+        key(Qt::Key_F3);
+      },
+  });
+  EXPECT_EQ(code, 0);
+  show_help(HELP_QUIT, 0);
+}
+
 TEST_F(Startup, WithoutTheControlsModuleBothBoxesAndExitCodeOne) {
   win::qt::set_module_dir(dir_);  // a folder without the module
   qttest::Boxes boxes;

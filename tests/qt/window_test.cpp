@@ -14,6 +14,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QToolButton>
+#include <memory>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -159,6 +163,30 @@ TEST_F(Window, CarriesTheProgramsIcon) {
     EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
               program_icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32))
         << size;
+}
+
+// The style's standard icons are read when first drawn, and are then the
+// desktop style's own pictures, the menu bar's extension button's too.
+TEST_F(Window, StandardIconsAreTheDesktopStylesPictures) {
+  auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style());
+  ASSERT_NE(proxy, nullptr);
+  std::unique_ptr<QStyle> desktop(QStyleFactory::create(proxy->baseStyle()->name()));
+  ASSERT_NE(desktop, nullptr);
+  auto image = [](const QIcon &icon, int size) {
+    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  const QStyle::StandardPixmap icons[] = {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_MessageBoxCritical,
+                                          QStyle::SP_TitleBarCloseButton, QStyle::SP_ArrowBack};
+  for (QStyle::StandardPixmap sp : icons) {
+    SCOPED_TRACE(sp);
+    QIcon got = QApplication::style()->standardIcon(sp), want = desktop->standardIcon(sp);
+    EXPECT_EQ(got.isNull(), want.isNull());
+    EXPECT_EQ(got.availableSizes(), want.availableSizes());
+    for (int size : {16, 32}) EXPECT_EQ(image(got, size), image(want, size)) << size;
+  }
+  auto *extension = dlg_->menu_bar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+  ASSERT_NE(extension, nullptr);
+  EXPECT_EQ(image(extension->icon(), 16), image(desktop->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton), 16));
 }
 
 TEST(WindowScale, TheTemplateKeepsItsProportionsAtAnyFontSize) {

@@ -5,11 +5,17 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "dialog.h"
 #include "helpwin.h"
@@ -42,7 +48,114 @@ int message_box(HWND owner, const char *text, const char *caption, UINT type) {
   return IDOK;
 }
 
+// Runs a job once a window has first painted, on the loop's next round,
+// when that picture has gone to the screen: what start-up leaves until the
+// dialog shows (the help at start and the window icon cost as much as
+// building the dialog, and neither is needed for its first picture).
+class AfterPaint : public QObject {
+ public:
+  // Watches `w`, or with no window the first top-level window that paints.
+  AfterPaint(QWidget *w, std::function<void()> job) : QObject(qApp), job_(std::move(job)) {
+    if (w) {
+      w->installEventFilter(this);
+      // A window that goes before it ever painted takes its job along.
+      connect(w, &QObject::destroyed, this, &QObject::deleteLater);
+    } else {
+      qApp->installEventFilter(this);
+    }
+  }
+
+  bool eventFilter(QObject *o, QEvent *e) override {
+    if (e->type() == QEvent::Paint && !fired_ && o->isWidgetType() && static_cast<QWidget *>(o)->isWindow()) {
+      fired_ = true;
+      o->removeEventFilter(this);
+      qApp->removeEventFilter(this);
+      QTimer::singleShot(0, this, &AfterPaint::run);
+    }
+    return false;
+  }
+
+ private:
+  void run() {
+    if (job_) std::exchange(job_, {})();
+    deleteLater();
+  }
+
+  std::function<void()> job_;
+  bool fired_ = false;
+};
+
+// A standard icon of the style, read only when something first draws or
+// measures it. The menu bar asks for its extension button's icon as it is
+// made, and reading that picture loads every image plugin before the
+// dialog has shown, for a button a dialog of fixed width never shows.
+class StandardIconEngine : public QIconEngine {
+ public:
+  StandardIconEngine(QStyle *style, QStyle::StandardPixmap which, const QWidget *widget)
+      : style_(style), which_(which), widget_(widget) {}
+
+  void paint(QPainter *p, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
+    icon().paint(p, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return icon().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return icon().availableSizes(mode, state);
+  }
+  QString iconName() override { return icon().name(); }
+  bool isNull() override { return icon().isNull(); }
+  QString key() const override { return QStringLiteral("tallyvo-standard"); }
+  QIconEngine *clone() const override { return new StandardIconEngine(*this); }
+
+ private:
+  const QIcon &icon() {
+    if (!read_) {
+      read_ = true;
+      if (style_) icon_ = style_->standardIcon(which_, nullptr, widget_);
+    }
+    return icon_;
+  }
+
+  QPointer<QStyle> style_;
+  QStyle::StandardPixmap which_;
+  QPointer<const QWidget> widget_;
+  bool read_ = false;
+  QIcon icon_;
+};
+
+// The desktop's style, whose standard icons are read when first needed.
+class Style : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override {
+    // An option describes the moment it is asked in: that icon is read now.
+    if (option) return QProxyStyle::standardIcon(which, option, widget);
+    return QIcon(new StandardIconEngine(baseStyle(), which, widget));
+  }
+};
+
 }  // namespace
+
+BOOL help_request(HWND hWnd, const char *, UINT command, DWORD data) {
+  QWidget *beside = widget_of(hWnd);
+  QPointer<QWidget> top = beside ? beside->window() : nullptr;
+  // The help at start opens beside the dialog once the dialog has painted.
+  // Not on Wayland: there the compositor gives the keyboard to the window
+  // it maps last, so the help is shown before the dialog.
+  if (command != HELP_QUIT && top && !top->isVisible() &&
+      !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    new AfterPaint(top, [command, data, top] { show_help(command, data, top); });
+    return 1;
+  }
+  show_help(command, data, beside);
+  return 1;
+}
 
 void set_trace(std::function<void(const std::string &)> hook) { g_trace = std::move(hook); }
 
@@ -51,6 +164,7 @@ void trace(const std::string &what) {
 }
 
 void install(QApplication &app) {
+  app.setStyle(new Style);
   install_key_router(app);
   // The dialog ends the program, through the message loop; no window
   // closing does.
@@ -59,13 +173,15 @@ void install(QApplication &app) {
     if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance()) d->wakeUp();
   });
   set_message_box_handler(message_box);
-  set_help_handler([](HWND hWnd, const char *, UINT command, DWORD data) -> BOOL {
-    show_help(command, data, widget_of(hWnd));
-    return 1;
-  });
+  set_help_handler(help_request);
   // Every window carries the icon of the program's desktop entry: the
-  // theme's, as the desktop shows it, or the one compiled in.
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tallyvo"), program_icon()));
+  // theme's, as the desktop shows it, or the one compiled in. Looking it up
+  // loads the image plugins and reads the icon theme, so it waits for the
+  // first picture; it still comes before the help at start, as the other
+  // way round the peak of memory is most of a megabyte higher.
+  new AfterPaint(nullptr, [] {
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tallyvo"), program_icon()));
+  });
 }
 
 }  // namespace win::qt

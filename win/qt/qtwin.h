@@ -45,6 +45,12 @@ inline constexpr HINSTANCE kProgramInstance = 0x1000;
 // program's icon.
 void install(QApplication &app);
 
+// The help handler install sets: WinHelp's requests go to the help window
+// (show_help). The help at start, asked for before its dialog shows, opens
+// once the dialog has painted (on Wayland before the dialog, which then
+// takes the keyboard).
+BOOL help_request(HWND hWnd, const char *file, UINT command, DWORD data);
+
 // A program's start on this layer, as the system starts a program file:
 // Qt's application object (given no command line) for the desktop entry
 // "tallyvo", install, then `program`, whose result is the exit code.
