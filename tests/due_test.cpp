@@ -36,7 +36,7 @@ TEST(DueFutureValue, AgreesWithPublishedFigures) {
   };
   // 4.2 % a year compounded quarterly, paid monthly: the monthly rate with
   // the same growth, as the calculator works it out from I/Y, P/Y and C/Y.
-  const xreal quarterly_to_monthly = std::pow((xreal)1.0105L, (xreal)1 / 3) - 1;
+  const xreal quarterly_to_monthly = tvm_powl((xreal)1.0105L, (xreal)1 / 3) - 1;
   const Row rows[] = {
       {{"numpy-financial", "tests, TestFv.test_when_is_begin_float: fv(0.075, 20, -2000, 0, 'begin') = 93105.064874"},
        pct(7.5), 0, money(-2000), 20, money(93105.06)},
