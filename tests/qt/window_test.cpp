@@ -118,7 +118,7 @@ TEST_F(Window, EveryControlSitsWhereTheTemplatePutsItInDialogUnits) {
   auto px = [&](int du) { return static_cast<int>(std::lround(du * base.width() / 4)); };
   auto py = [&](int du) { return static_cast<int>(std::lround(du * base.height() / 8)); };
   const win::rc::Dialog &t = dlg_->tmpl();
-  ASSERT_EQ(dlg_->count(), 39);
+  ASSERT_EQ(dlg_->count(), 40);
   for (int i = 0; i < dlg_->count(); ++i) {
     const win::rc::Control &c = t.controls[i];
     SCOPED_TRACE("control " + std::to_string(i + 1) + " \"" + c.text + "\" id " + std::to_string(c.id));
