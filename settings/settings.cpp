@@ -23,10 +23,6 @@
 #include "convert.h"
 #include "profile.h"
 
-#define ID_MULT_OPT 112
-#define ID_DIV_OPT  113
-#define ID_CALC_OPT 125
-
 #define SLOT_FORMAT  "%i, %Lf, %Lf, %Lf, %Lf"
 #define SLOT_DEFAULT "0, 0., 0., 0., 0."
 #define NOTE_MARK    "\\:"
