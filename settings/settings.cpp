@@ -7,13 +7,13 @@
 // backslash, line feed, CR and tab written \\, \n, \r, \t, other control
 // characters \xHH and a last blank \x20. A stored text is taken as encoded
 // only when it is exactly what encoding its decoded note gives, so a
-// plain note the original program wrote, backslashes and all, reads as it
-// stands (unless it is, letter for letter, such an encoding).
+// plain note in a file written by an earlier version, backslashes and all,
+// reads as it stands (unless it is, letter for letter, such an encoding).
 //
-// Notes are UTF-8. The original program wrote them in the Windows code page
-// (Windows-1252): a stored note that is not valid UTF-8 is read as that,
-// and stored again in UTF-8. A note has at most 254 characters, counted as
-// characters, and is never cut inside one.
+// Notes are UTF-8. Files written by earlier versions hold them in the
+// Windows code page (Windows-1252): a stored note that is not valid UTF-8
+// is read as that, and stored again in UTF-8. A note has at most 254
+// characters, counted as characters, and is never cut inside one.
 #include "settings.h"
 
 #include <cstring>

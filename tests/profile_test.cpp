@@ -118,7 +118,7 @@ TEST_F(Profile, ReadsWhatTheFileHoldsWithEveryLineEnd) {
   }
 }
 
-TEST_F(Profile, ReadsAFileTheOriginalProgramWrote) {
+TEST_F(Profile, ReadsAFileWrittenByAnEarlierVersion) {
   put("[tallyvo]\r\nautodiv=1\r\nautomult=0\r\nautocalc=1\r\niopt=105\r\n"
       "mem1=360, 0.500000, 100000.000000, -599.550000, 0.000000\r\n"
       "mem1note=House, 30 years\r\nMEM2=12, 1.5\r\n");

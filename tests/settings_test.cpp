@@ -120,7 +120,7 @@ TEST_F(Settings, LoadOptionsSetsTheBoxesAndTheChoice) {
   };
   const Row rows[] = {
       {"no file", nullptr, 0, 0, 0, 102},
-      {"the original's file", "[tallyvo]\r\nautodiv=1\r\nautomult=0\r\nautocalc=1\r\niopt=105\r\n", 1, 0, 1, 105},
+      {"a file written by an earlier version", "[tallyvo]\r\nautodiv=1\r\nautomult=0\r\nautocalc=1\r\niopt=105\r\n", 1, 0, 1, 105},
       {"keys in any case, blanks", "[TALLYVO]\n AutoMult = 1 \n IOPT = 106\n", 0, 1, 0, 106},
       {"any value but 0 is on", "[tallyvo]\nautodiv=2\n", 2, 0, 0, 102},
       {"a value without digits is off", "[tallyvo]\nautocalc=on\n", 0, 0, 0, 102},
@@ -217,7 +217,7 @@ TEST_F(Settings, RecallReadsWhatScansOfTheSlotText) {
     std::vector<std::string> shown;  // 7 is what scanning left alone
   };
   const Row rows[] = {
-      {"a file of the original", "360, 0.500000, 100000.000000, -599.550000, 0.000000",
+      {"a slot written by an earlier version", "360, 0.500000, 100000.000000, -599.550000, 0.000000",
        {"360", "0.5000%", "$100000.00", "$-599.55", "$0.00"}},
       {"two values only", "12, 1.5", {"12", "1.5000%", "$7.00", "$7.00", "$7.00"}},
       {"hexadecimal term", "0x10, 1, 2, 3, 4", {"16", "1.0000%", "$2.00", "$3.00", "$4.00"}},
@@ -355,7 +355,7 @@ TEST_F(Settings, EveryNoteReadsBackAsItWasStored) {
   EXPECT_TRUE(g_boxes.empty());
 }
 
-TEST_F(Settings, NotesOfTheOriginalReadAsTheyStand) {
+TEST_F(Settings, NotesWrittenByEarlierVersionsReadAsTheyStand) {
   expect_recalls(1, {
       {"plain", "Car loan", "Car loan"},
       {"backslashes", "C:\\new\\table\\x41", "C:\\new\\table\\x41"},

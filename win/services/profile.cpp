@@ -35,8 +35,8 @@ namespace {
 // Reads take the start of such a file, writes refuse it rather than cut it.
 constexpr size_t kMaxFile = size_t{16} << 20;
 
-// The line end of a file that has none yet: the one the original program's
-// platform writes, so that the file stays readable there.
+// The line end of a file that has none yet: CR LF, as in the files written
+// by earlier versions, so that those versions still read it.
 constexpr std::string_view kNewLineEnd = "\r\n";
 
 // A new settings file and its lock are the user's alone: the memory slots
@@ -176,7 +176,7 @@ std::string_view value_of(const std::string &s, const Line &l, const Parsed &q) 
 }
 
 // How the file's bytes hold its text: as they stand (ASCII, UTF-8, or the
-// 8-bit code page of the notes the original program wrote), or as UTF-16
+// 8-bit code page of notes in files written by earlier versions), or as UTF-16
 // behind its byte-order mark, as some Windows editors save it.
 enum class Charset { Bytes, Utf16Le, Utf16Be };
 
