@@ -55,6 +55,30 @@ wait_help() {  # shown|hidden
   return 1
 }
 
+# Until COMMAND succeeds, polling; false when it has not within 10 s, a bound
+# for a program that never gets there, not a wait for a slow machine.
+eventually() {
+  local i
+  for i in $(seq 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Whether the manager has framed the window: it states the frame's extents.
+framed() {
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '
+}
+
+# Whether the help window is off the dialog, as the frames stand now.
+apart() {
+  local dx dy dw dh hx hy hw hh
+  read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
+  read -r hx hy hw hh <<<"$(frame_of "$1")"
+  ! overlap "$hx" "$hy" "$hw" "$hh" "$dx" "$dy" "$dw" "$dh"
+}
+
 overlap() {  # X Y W H X Y W H: whether the two rectangles share a pixel
   [ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" -lt $(($6 + $8)) ] && [ "$6" -lt $(($2 + $4)) ]
 }
@@ -69,7 +93,10 @@ check_at() {
   QT_SCALE_FACTOR=$scale xs_start "$prog"
   help=$(visible_help)
   [ -n "$help" ] || { complain "$at: no help window at start"; return; }
-  sleep 0.3  # the manager has framed both windows
+  eventually framed "$XS_WIN" && eventually framed "$help" || complain "$at: the manager framed no window"
+  # The help moves once the program knows the dialog's frame; where it
+  # settles is what the user sees.
+  eventually apart "$help" || true
   read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
   read -r hx hy hw hh <<<"$(frame_of "$help")"
   echo "$at: dialog $dx,$dy ${dw}x$dh; help $hx,$hy ${hw}x$hh"
@@ -94,10 +121,10 @@ check_at() {
   wait_help shown || complain "$at: F1 did not bring the help window back"
   help=$(visible_help)
   xdotool mousemove --window "$XS_WIN" 5 5 click 1
-  sleep 0.2
+  # The click raises the dialog, seen by the manager's stacking order.
+  [ -n "$help" ] && eventually above "$XS_WIN" "$help"
   xdotool key F1
-  sleep 0.3
-  [ -n "$help" ] && { above "$help" "$XS_WIN" || complain "$at: the help window is not above the dialog after F1"; }
+  [ -n "$help" ] && { eventually above "$help" "$XS_WIN" || complain "$at: the help window is not above the dialog after F1"; }
   # The dialog keeps the keyboard.
   [ "$(xdotool getwindowfocus)" = "$XS_WIN" ] || complain "$at: F1 took the keyboard from the dialog"
 
@@ -106,14 +133,13 @@ check_at() {
   if [ -n "$help" ]; then
     read -r hx hy hw hh <<<"$(frame_of "$help")"
     xdotool windowmove --sync "$XS_WIN" "$hx" "$hy" || true
-    sleep 0.3
+    # The program hears of the move before the key: the server sends both
+    # in the order they happened.
     xdotool key F1
-    sleep 0.3
+    eventually apart "$help" || complain "$at: after the dialog moved, F1 left the help window over it"
     read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
     read -r hx hy hw hh <<<"$(frame_of "$help")"
     echo "$at: dialog moved to $dx,$dy; help after F1 $hx,$hy ${hw}x$hh"
-    overlap "$hx" "$hy" "$hw" "$hh" "$dx" "$dy" "$dw" "$dh" &&
-      complain "$at: after the dialog moved, F1 left the help window over it"
   fi
   xs_quit
   [ "$XS_CODE" -eq 0 ] || complain "$at: the program ended with $XS_CODE"
