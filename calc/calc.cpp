@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "convert.h"
+#include "schedule.h"
 #include "tvm.h"
 
 // The largest text a field gives up, terminator included.
@@ -30,11 +31,18 @@ static const char *fieldname(int id) {
 
 // --- The status line ----------------------------------------------------------
 
-static void statusshow(HWND hDlg) {
-  char line[sizeof statusresult + sizeof statusread + 2];
+// What the line adds to an answer while payments fall at the start of each
+// period.
+#define BEGIN_NOTE "payments at the start of each period"
+
+// Shows the two parts. A screen reader hears every text set, so a line
+// that did not change is set again only to tell a solve's answer.
+static void statusshow(HWND hDlg, bool always) {
+  char line[sizeof statusresult + sizeof statusread + 2], shown[sizeof line];
   std::snprintf(line, sizeof line, "%s%s%s", statusresult, *statusresult && *statusread ? "  " : "",
                 statusread);
-  SetDlgItemText(hDlg, ID_STATUS, line);
+  GetDlgItemText(hDlg, ID_STATUS, shown, sizeof shown);
+  if (always || std::strcmp(line, shown) != 0) SetDlgItemText(hDlg, ID_STATUS, line);
 }
 
 // Copies text into a part of the line, cut at a whole UTF-8 character.
@@ -50,12 +58,12 @@ static void statusset(char *part, std::size_t size, const char *text) {
 
 void statusout(HWND hDlg, const char *text) {
   statusset(statusresult, sizeof statusresult, text);
-  statusshow(hDlg);
+  statusshow(hDlg, *text != '\0');
 }
 
 void statusnote(HWND hDlg, const char *text) {
   statusset(statusread, sizeof statusread, text);
-  statusshow(hDlg);
+  statusshow(hDlg, false);
 }
 
 // The first n bytes of text in curly quotes, at most QUOTE_MAX characters
@@ -116,6 +124,13 @@ void refusednote(HWND hDlg, int id) {
   char note[128];
   std::snprintf(note, sizeof note, "%s: refused: the text would not fit in the field", fieldname(id));
   statusnote(hDlg, note);
+}
+
+void beginout(HWND hDlg) {
+  SetDlgItemText(hDlg, ID_BEGIN, PayBegin ? "Begin" : "");
+  // Off, the field has the description it always had.
+  SetDlgItemDescription(hDlg, ID_PAYMENT, PayBegin ? "Paid at the start of each period" : "");
+  CheckMenuItem(GetMenu(hDlg), CM_BEGIN, MF_BYCOMMAND | (PayBegin ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void termout(HWND hDlg) {
@@ -210,6 +225,18 @@ static const char *noanswer(int id, char *why, std::size_t size) {
   return "no term up to 10000 periods balances the amounts";
 }
 
+// Adds to line what the last payment of a solved term is, when it is only
+// what reaches the future value: the schedule's last row.
+static void lastpaymentnote(char *line, std::size_t size) {
+  Schedule s;
+  calcschedule(&s);
+  if (!s.settled) return;
+  char last[64];
+  schedamount(s.last, true, last);
+  std::size_t n = std::strlen(line);
+  std::snprintf(line + n, size - n, "; last payment %s", last);
+}
+
 // Tells the answer of the solve for the field id, as its field shows it,
 // or why there is none.
 static void answerout(HWND hDlg, int id) {
@@ -225,7 +252,9 @@ static void answerout(HWND hDlg, int id) {
                     term);
     else
       std::snprintf(line, sizeof line, "%s: %s", fieldname(id), text);
+    if (id == ID_TERM) lastpaymentnote(line, sizeof line);
   }
+  if (PayBegin) std::snprintf(line + std::strlen(line), sizeof line - std::strlen(line), "; %s", BEGIN_NOTE);
   statusout(hDlg, line);
 }
 

@@ -48,9 +48,15 @@ void futurein(HWND hDlg);
 // period.
 void docalc(HWND hDlg);
 
+// Shows when payments fall: "Begin" under Payment and in the Payment
+// field's description while PayBegin, and the check of its menu item.
+void beginout(HWND hDlg);
+
 // The status line below the notes, one short line: what the last solve
 // gave (statusout) and then a note on the last field read (statusnote).
-// Each replaces its own part of the line; "" clears it.
+// Each replaces its own part of the line; "" clears it. The line is set
+// only when it changes, but for an answer, which a screen reader hears
+// again each time.
 void statusout(HWND hDlg, const char *text);
 void statusnote(HWND hDlg, const char *text);
 // Notes that the term wanted, beyond what 16 bits hold, became `term`.

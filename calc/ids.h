@@ -17,6 +17,7 @@
 #define ID_FUTURE        111
 #define ID_NOTES         123
 #define ID_STATUS        140
+#define ID_BEGIN         141  // the "Begin" mark under Payment
 
 // The options' check boxes.
 #define ID_MULT_OPT      112
@@ -30,3 +31,6 @@
 #define ID_RECALC        117
 #define ID_CLEAR         118
 #define ID_DONE          122
+
+// "Payments at Start of Period", the menu command whose check the core sets.
+#define CM_BEGIN         243

@@ -12,9 +12,16 @@
 // A year of monthly periods.
 #define PERIODS_PER_YEAR 12
 
-void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n) {
+// Below half a cent past the target a balance shows on it.
+#define HALF_CENT 0.005L
+
+// The schedule, towards *target when there is one.
+static void build(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n, const xreal *target, bool begin) {
   s->rate = rate;
   s->pmt = pmt;
+  s->begin = begin;
+  s->settled = false;
+  s->last = pmt;
   s->balance.clear();
   s->earned.clear();
   // The same refusals as FVAL's, in its order.
@@ -27,21 +34,46 @@ void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n) {
   s->why = SCHED_OK;
   s->balance.resize((size_t)n + 1);
   s->earned.resize((size_t)n + 1);
-  xreal balance = pv, earned = 0;
-  s->balance[0] = balance;
+  // Paid in advance, the balance is FVAL's from pv + pmt less one payment,
+  // as FVALDUE takes it: FVAL's balance runs one payment ahead.
+  xreal ahead = begin ? pmt : (xreal)0;
+  xreal balance = pv + ahead, earned = 0;
+  s->balance[0] = pv;
   s->earned[0] = 0;
   for (int k = 1; k <= n; ++k) {
-    xreal before = balance;
+    xreal before = s->balance[k - 1];
     // FVAL's step, operation for operation; regrouping it would move the
     // last bits and, in the end, the cents.
     balance = (1 + rate) * balance + pmt;
-    earned = earned + ((balance - before) - pmt);
-    s->balance[k] = balance;
+    s->balance[k] = balance - ahead;
+    xreal paid = pmt;
+    if (k == n && target) {
+      // Where the last period would end without its payment, and with it.
+      xreal unpaid = (1 + rate) * before - *target, past = s->balance[k] - *target;
+      if (((unpaid > 0 && past < 0) || (unpaid < 0 && past > 0)) && xfabs(past) >= HALF_CENT) {
+        // A payment at the start of the period is worth a period's
+        // interest more at its end.
+        paid = pmt - (begin ? past / (1 + rate) : past);
+        s->balance[k] = *target;
+        s->settled = true;
+        s->last = paid;
+      }
+    }
+    earned = earned + ((s->balance[k] - before) - paid);
     s->earned[k] = earned;
   }
 }
 
-void calcschedule(Schedule *s) { makeschedule(s, irate / 100, present, payment, term); }
+void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n) {
+  build(s, rate, pv, pmt, n, nullptr, false);
+}
+
+void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n, xreal fv, bool begin) {
+  xreal target = -fv;
+  build(s, rate, pv, pmt, n, &target, begin);
+}
+
+void calcschedule(Schedule *s) { makeschedule(s, irate / 100, present, payment, term, future, PayBegin != 0); }
 
 int schedrows(const Schedule *s, bool byyear) {
   if (s->n <= 0) return 0;
@@ -49,12 +81,22 @@ int schedrows(const Schedule *s, bool byyear) {
   return periods + 1;
 }
 
+// What period k pays.
+static xreal paidin(const Schedule *s, int k) { return k == s->n ? s->last : s->pmt; }
+
+// The payments of periods first + 1 to last.
+static xreal paidover(const Schedule *s, int first, int last) {
+  if (!s->settled || last < s->n) return (xreal)(last - first) * s->pmt;
+  return (xreal)(last - first - 1) * s->pmt + s->last;
+}
+
 // Periods first + 1 to last, as one row.
 static void spanrow(const Schedule *s, int first, int last, SchedRow *r) {
   r->periods = last - first;
-  r->payment = (xreal)r->periods * s->pmt;
+  r->payment = paidover(s, first, last);
   r->interest = 0;
-  for (int k = first + 1; k <= last; ++k) r->interest = r->interest + ((s->balance[k] - s->balance[k - 1]) - s->pmt);
+  for (int k = first + 1; k <= last; ++k)
+    r->interest = r->interest + ((s->balance[k] - s->balance[k - 1]) - paidin(s, k));
   r->principal = s->balance[last] - s->balance[first];
   r->balance = s->balance[last];
 }
@@ -78,7 +120,7 @@ void schedtotal(const Schedule *s, SchedRow *r) {
     return;
   }
   r->number = r->periods = s->n;
-  r->payment = (xreal)s->n * s->pmt;
+  r->payment = paidover(s, 0, s->n);
   // The total interest is the running sum, as the chart shows it.
   r->interest = s->earned[s->n];
   r->principal = s->balance[s->n] - s->balance[0];
@@ -94,6 +136,22 @@ void schedextent(const Schedule *s, xreal *lo, xreal *hi) {
     }
 }
 
+void schedranges(const Schedule *s, bool byyear, xreal lo[SCHED_COLUMNS], xreal hi[SCHED_COLUMNS]) {
+  for (int col = 0; col < SCHED_COLUMNS; ++col) lo[col] = hi[col] = 0;
+  int rows = schedrows(s, byyear);
+  SchedRow r;
+  for (int row = 0; row < rows; ++row) {
+    schedrow(s, byyear, row, &r);
+    // Row 0 shows only its number and the opening balance.
+    const xreal v[SCHED_COLUMNS] = {(xreal)r.number, row ? r.payment : 0, row ? r.interest : 0,
+                                    row ? r.principal : 0, r.balance};
+    for (int col = 0; col < SCHED_COLUMNS; ++col) {
+      lo[col] = std::min(lo[col], v[col]);
+      hi[col] = std::max(hi[col], v[col]);
+    }
+  }
+}
+
 const char *schedheading(int col, bool byyear) {
   switch (col) {
     case SCHED_NUMBER: return byyear ? "Year" : "Period";
@@ -101,6 +159,16 @@ const char *schedheading(int col, bool byyear) {
     case SCHED_INTEREST: return "Interest";
     case SCHED_PRINCIPAL: return "Principal";
     case SCHED_BALANCE: return "Balance";
+  }
+  return "";
+}
+
+const char *schedsigns(int col) {
+  switch (col) {
+    case SCHED_PAYMENT: return "- you pay, + you get";
+    case SCHED_INTEREST: return "+ charged, - earned";
+    case SCHED_PRINCIPAL: return "Balance change";
+    case SCHED_BALANCE: return "+ you owe, - yours";
   }
   return "";
 }
@@ -132,6 +200,22 @@ const char *schedreason(const Schedule *s) {
   return "";
 }
 
+std::string schedoutcome(const Schedule *s) {
+  if (s->n <= 0) return "";
+  const xreal start = sigfig(s->balance[0], 2), end = sigfig(s->balance[s->n], 2);
+  if (!xisfinite(end)) return "At the end the balance is beyond what the calculator can write.";
+  char left[64];
+  // What is owed or saved, without the sign the words now carry.
+  schedamount(xfabs(end), true, left);
+  // Above 0 the balance is a debt of yours, below 0 money that is yours:
+  // the cash-flow signs of the calculator, where what you receive is + .
+  if (end > 0) return std::string("At the end you owe ") + left + ".";
+  if (end < 0 && start > 0) return std::string("At the end the loan is overpaid: you are owed ") + left + ".";
+  if (end < 0) return std::string("At the end your savings reach ") + left + ".";
+  if (start > 0) return "At the end the loan is paid off: you owe nothing.";
+  return "At the end nothing is left: the balance is $0.00.";
+}
+
 std::string schedsummary(const Schedule *s) {
   if (s->n <= 0) return schedreason(s);
   char first[64], last[64], interest[64], n[16];
@@ -139,8 +223,12 @@ std::string schedsummary(const Schedule *s) {
   schedamount(s->balance[s->n], true, last);
   schedamount(s->earned[s->n], true, interest);
   fmtout(n, "%i", s->n);
+  const xreal earned = sigfig(s->earned[s->n], 2);
+  // Interest adds to the balance: charged on a debt, earned on savings.
+  const char *whose = earned > 0 ? " charged to you" : earned < 0 ? " earned by you" : "";
   return std::string("Balance ") + first + " before period 1 and " + last + " after period " + n +
-         "; interest over the " + n + (s->n == 1 ? " period " : " periods ") + interest + ".";
+         "; interest over the " + n + (s->n == 1 ? " period " : " periods ") + interest + whose + ". " +
+         schedoutcome(s) + " A balance above 0 is what you owe; below 0 it is yours.";
 }
 
 // Every row, its cells separated by sep and each line ended by eol.

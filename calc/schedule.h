@@ -21,7 +21,10 @@ enum schedwhy {
 struct Schedule {
   int16_t n = 0;            // periods, 0 when there are none
   xreal rate = 0;           // per period, as a fraction
-  xreal pmt = 0;            // the payment at the end of every period
+  xreal pmt = 0;            // the payment of every period
+  bool begin = false;       // each payment at the start of its period, not at its end
+  bool settled = false;     // the last period pays only what reaches the target
+  xreal last = 0;           // the last period's payment: pmt, or what reaches the target
   schedwhy why = SCHED_NOTERM;
   // balance[k] after period k, balance[0] the present value; n + 1 of them.
   std::vector<xreal> balance;
@@ -34,7 +37,7 @@ struct Schedule {
 struct SchedRow {
   int number;             // the period or year, 0 for the opening row
   int periods;            // periods in the row: 1, up to 12 by year, 0 for row 0
-  xreal payment;          // the payments of the row
+  xreal payment;          // the payments of the row, the last one as it was settled
   xreal interest;         // the change of the balance less the payments
   xreal principal;        // the change of the balance
   xreal balance;          // the balance at the row's end
@@ -45,7 +48,15 @@ struct SchedRow {
 // solver's own steps, so -balance[n] to the cent is FVAL(rate, pv, pmt, n).
 // No periods for n <= 0 or rate < 0, as FVAL gives no answer there.
 void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n);
-// The schedule of the values the calculator holds (CalcState).
+// The same towards the target balance -fv, with each payment at the start
+// of its period when begin: payment first, then interest on what is left,
+// balance[k] = (1 + rate) * (balance[k - 1] + pmt), kept as FVALDUE keeps it
+// so that -balance[n] to the cent is FVALDUE(rate, pv, pmt, n). When the
+// last payment would carry the balance past the target, the last period
+// pays only what brings it there (settled, last) and ends on it.
+void makeschedule(Schedule *s, xreal rate, xreal pv, xreal pmt, int16_t n, xreal fv, bool begin);
+// The schedule of the values the calculator holds (CalcState): towards
+// -future, with payments at the start of each period under PayBegin.
 void calcschedule(Schedule *s);
 
 // Rows shown: the opening row and one a period, or one a year of 12; 0 for
@@ -62,8 +73,16 @@ void schedextent(const Schedule *s, xreal *lo, xreal *hi);
 
 // The columns of a row.
 enum { SCHED_NUMBER, SCHED_PAYMENT, SCHED_INTEREST, SCHED_PRINCIPAL, SCHED_BALANCE, SCHED_COLUMNS };
+// The lowest and the highest figure that each column shows, over every row
+// of the view (0 for a schedule without periods): what its widest cell can
+// be, without writing every cell. NaNs are passed over.
+void schedranges(const Schedule *s, bool byyear, xreal lo[SCHED_COLUMNS], xreal hi[SCHED_COLUMNS]);
 // A column's heading: "Period" (or "Year"), "Payment", "Interest", "Principal", "Balance".
 const char *schedheading(int col, bool byyear);
+// What a column's signs mean, for its heading in the window: the amounts
+// are cash flows, and the balance is what you owe above 0 and what is
+// yours below it. Empty for the period.
+const char *schedsigns(int col);
 // A cell's text into out (at least 64 characters): the number, or the amount
 // rounded to the cent as "$%.2Lf" (dollar) or "%.2Lf"; empty for the amounts
 // of row 0.
@@ -73,8 +92,12 @@ void schedamount(xreal value, bool dollar, char *out);
 
 // Why there are no periods, in a sentence; empty when there are.
 const char *schedreason(const Schedule *s);
-// The chart in words: where the balance starts and ends and the interest
-// over the periods.
+// The balance at the end in words, and whose it is: "At the end you owe
+// $0.53." for a debt left, "At the end your savings reach $300850.72." for
+// savings; empty when there are no periods.
+std::string schedoutcome(const Schedule *s);
+// The chart in words: where the balance starts and ends, the interest over
+// the periods and whether it was charged or earned, and the outcome.
 std::string schedsummary(const Schedule *s);
 
 // The rows as CSV (RFC 4180): a header line, then one line a row, plain

@@ -7,13 +7,13 @@
 // backslash, line feed, CR and tab written \\, \n, \r, \t, other control
 // characters \xHH and a last blank \x20. A stored text is taken as encoded
 // only when it is exactly what encoding its decoded note gives, so a
-// plain note in a file written by an earlier version, backslashes and all,
-// reads as it stands (unless it is, letter for letter, such an encoding).
+// plain note written by earlier versions, backslashes and all, reads as
+// it stands (unless it is, letter for letter, such an encoding).
 //
-// Notes are UTF-8. Files written by earlier versions hold them in the
-// Windows code page (Windows-1252): a stored note that is not valid UTF-8
-// is read as that, and stored again in UTF-8. A note has at most 254
-// characters, counted as characters, and is never cut inside one.
+// Notes are UTF-8. Earlier versions wrote them in the Windows code page
+// (Windows-1252): a stored note that is not valid UTF-8 is read as that,
+// and stored again in UTF-8. A note has at most 254 characters, counted as
+// characters, and is never cut inside one.
 #include "settings.h"
 
 #include <cstring>
@@ -22,6 +22,7 @@
 #include "calc.h"
 #include "convert.h"
 #include "profile.h"
+#include "utf8.h"
 
 #define SLOT_FORMAT  "%i, %Lf, %Lf, %Lf, %Lf"
 #define SLOT_DEFAULT "0, 0., 0., 0., 0."
@@ -38,41 +39,45 @@
 // Whether a failure to save an option has been reported in this run.
 static int OptionWarned;
 
-// Shows why the settings file did not take a change.
+// The settings file's name as the user finds it: the bare name when no
+// folder is known to keep it in.
+static std::string settingspath() {
+  std::string path = win::profile_path(SETTINGS_FILE);
+  return path.empty() ? SETTINGS_FILE : path;
+}
+
+// Shows why the settings file did not take a change, naming the file that
+// failed when it is another (its lock, a folder on the way).
 static void reportfailure(HWND hDlg, const std::string &what) {
-  std::string text = what + "\n\nThe settings file " + win::profile_path(SETTINGS_FILE) +
-                     " cannot be written: " + win::profile_error() + ".";
+  std::string path = settingspath(), failed = win::profile_failed_file();
+  std::string where = failed.empty() || failed == path || failed == SETTINGS_FILE ? "" : failed + ": ";
+  std::string text = what + "\n\nThe settings file " + path + " cannot be written: " + where +
+                     win::profile_error() + ".";
+  MessageBox(hDlg, text.c_str(), "tallyvo", MB_OK | MB_ICONSTOP);
+}
+
+// Says that the last read saw only the start of the settings file, which
+// is larger than a settings file can be; nothing when it saw all of it.
+static void reportpartread(HWND hDlg, const std::string &what) {
+  std::string reason = win::profile_read_error();
+  if (reason.empty()) return;
+  std::string text = what + "\n\nThe settings file " + settingspath() +
+                     " is larger than a settings file can be and is read only in part: " + reason + ".";
   MessageBox(hDlg, text.c_str(), "tallyvo", MB_OK | MB_ICONSTOP);
 }
 
 // --- Characters of a note ----------------------------------------------------
 
-// The length of the UTF-8 sequence that starts the n bytes at p: 1 to 4;
-// 0 when they start none (a stray byte, an overlong form, a surrogate, a
-// code point past U+10FFFF); -1 when they are a good start cut short by n.
-static int utf8seq(const unsigned char *p, size_t n) {
-  unsigned char c = p[0];
-  if (c < 0x80) return 1;
-  int len = c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
-  if (!len) return 0;
-  // The second byte's range rules out overlong forms, surrogates and
-  // code points past U+10FFFF.
-  unsigned char lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-  unsigned char hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-  for (int i = 1; i < len; ++i) {
-    if ((size_t)i >= n) return -1;
-    if (i == 1 ? p[1] < lo || p[1] > hi : (p[i] & 0xC0) != 0x80) return 0;
-  }
-  return len;
-}
+// The length of the UTF-8 sequence that starts the n bytes at s, as
+// win::utf8::length says.
+static int utf8seq(const char *s, size_t n) { return win::utf8::length(std::string_view(s, n)); }
 
 // How many of the n bytes of s make its first NOTE_MAX characters (a byte
 // that starts no sequence counts as one).
 static size_t notecut(const char *s, size_t n) {
-  const unsigned char *p = (const unsigned char *)s;
   size_t i = 0;
   for (int chars = 0; i < n && chars < NOTE_MAX; ++chars) {
-    int len = utf8seq(p + i, n - i);
+    int len = utf8seq(s + i, n - i);
     i += len > 0 ? (size_t)len : 1;
   }
   return i;
@@ -81,10 +86,9 @@ static size_t notecut(const char *s, size_t n) {
 // Whether the n bytes of s are UTF-8; when cut, the text was cut to a
 // buffer and may end inside a character, which then does not count.
 static int isutf8(const char *s, size_t n, int cut, size_t *whole) {
-  const unsigned char *p = (const unsigned char *)s;
   size_t i = 0;
   while (i < n) {
-    int len = utf8seq(p + i, n - i);
+    int len = utf8seq(s + i, n - i);
     if (len < 0 && cut) break;
     if (len <= 0) return 0;
     i += (size_t)len;
@@ -103,22 +107,13 @@ static const uint16_t CP1252_HIGH[32] = {
 // Writes the first NOTE_MAX characters of the n bytes of s, read as
 // Windows-1252, into out (NOTE_SIZE bytes) in UTF-8.
 static void cp1252toutf8(const char *s, size_t n, char *out) {
-  char *o = out;
+  std::string text;
   for (size_t i = 0; i < n && i < NOTE_MAX; ++i) {
     unsigned c = (unsigned char)s[i];
     if (c >= 0x80 && c < 0xA0) c = CP1252_HIGH[c - 0x80];
-    if (c < 0x80) {
-      *o++ = (char)c;
-    } else if (c < 0x800) {
-      *o++ = (char)(0xC0 | c >> 6);
-      *o++ = (char)(0x80 | (c & 0x3F));
-    } else {
-      *o++ = (char)(0xE0 | c >> 12);
-      *o++ = (char)(0x80 | (c >> 6 & 0x3F));
-      *o++ = (char)(0x80 | (c & 0x3F));
-    }
+    win::utf8::append(&text, c);
   }
-  *o = '\0';
+  std::memcpy(out, text.c_str(), text.size() + 1);
 }
 
 // Writes the note that the bytes read from the file stand for into out
@@ -245,11 +240,15 @@ static void slotkeys(int k, char *slotkey, char *notekey) {
 
 void loadoptions(HWND hDlg) {
   AutoDiv = (int16_t)GetPrivateProfileInt(SETTINGS_SECTION, "autodiv", 0, SETTINGS_FILE);
+  reportpartread(hDlg, "The options may not be the ones saved.");
   if (AutoDiv) CheckDlgButton(hDlg, ID_DIV_OPT, (UINT)AutoDiv);
   AutoMult = (int16_t)GetPrivateProfileInt(SETTINGS_SECTION, "automult", 0, SETTINGS_FILE);
   if (AutoMult) CheckDlgButton(hDlg, ID_MULT_OPT, (UINT)AutoMult);
   AutoCalc = (int16_t)GetPrivateProfileInt(SETTINGS_SECTION, "autocalc", 0, SETTINGS_FILE);
   if (AutoCalc) CheckDlgButton(hDlg, ID_CALC_OPT, (UINT)AutoCalc);
+  // Files without it pay at the end of each period, as they always did.
+  PayBegin = GetPrivateProfileInt(SETTINGS_SECTION, "begin", 0, SETTINGS_FILE) ? 1 : 0;
+  beginout(hDlg);
   int iopt = (int)GetPrivateProfileInt(SETTINGS_SECTION, "iopt", ID_SOLVE_TERM, SETTINGS_FILE);
   CheckRadioButton(hDlg, ID_SOLVE_TERM, ID_SOLVE_FUTURE, iopt);
 }
@@ -288,28 +287,82 @@ void storeslot(HWND hDlg, int k) {
   recallslot(hDlg, k);
 }
 
-void recallslot(HWND hDlg, int k) {
-  if (k < 1 || k > 6) return;
-  char slotkey[16], notekey[16], stored[STORED_NOTE_SIZE], text[STORED_NOTE_SIZE], note[NOTE_SIZE];
+// Copies s into out (size bytes), cut where a character begins.
+static void copycut(char *out, const char *s, int size) {
+  size_t n = std::strlen(s);
+  if (n > (size_t)size - 1) {
+    n = (size_t)size - 1;
+    while (n > 0 && ((unsigned char)s[n] & 0xC0) == 0x80) --n;
+  }
+  std::memcpy(out, s, n);
+  out[n] = '\0';
+}
+
+// Reads slot k, both keys from one reading of the file, so that a store
+// of another copy comes in whole or not at all: its values' text into buf,
+// its note into note (NOTE_SIZE bytes). Returns 0 when the file has no
+// values for the slot (buf then holds the zeros a recall gives).
+static int readslot(int k, char *note) {
+  char slotkey[16], notekey[16], stored[STORED_NOTE_SIZE], text[STORED_NOTE_SIZE];
   slotkeys(k, slotkey, notekey);
-  // Both keys from one reading of the file, so that a store of another
-  // copy comes in whole or not at all. Slot 1 has always been read with the
-  // fields' limit, the others with the whole buffer; a slot the program
-  // writes fits either way.
+  // Slot 1 has always been read with the fields' limit, the others with
+  // the whole buffer; a slot the program writes fits either way.
   const char *keys[2] = {slotkey, notekey};
   const char *defaults[2] = {SLOT_DEFAULT, ""};
   char *out[2] = {buf, stored};
   const int sizes[2] = {k == 1 ? 255 : (int)sizeof buf, (int)sizeof stored};
   win::read_profile_keys(SETTINGS_SECTION, 2, keys, defaults, out, sizes, SETTINGS_FILE);
   int cut = std::strlen(stored) == sizeof stored - 1;
+  notedecode(stored, text);
+  notefromfile(text, cut, note);
+  // The program writes "0.000000" where the default has "0.".
+  return std::strcmp(buf, SLOT_DEFAULT) != 0;
+}
+
+void recallslot(HWND hDlg, int k) {
+  if (k < 1 || k > 6) return;
+  char note[NOTE_SIZE];
+  readslot(k, note);
+  if (!win::profile_read_error().empty()) {
+    char what[64];
+    fmtout(what, "Memory %i may not be what was stored.", k);
+    reportpartread(hDlg, what);
+  }
   fmtscan(buf, SLOT_FORMAT, &term, &irate, &present, &payment, &future);
   termout(hDlg);
   rateout(hDlg);
   presentout(hDlg);
   paymentout(hDlg);
   futureout(hDlg);
-  notedecode(stored, text);
-  notefromfile(text, cut, note);
   SetDlgItemText(hDlg, ID_NOTES, note);
   if (AutoCalc) docalc(hDlg);
+}
+
+void slotsummary(int k, char *out, int size) {
+  if (size <= 0) return;
+  out[0] = '\0';
+  if (k < 1 || k > 6) return;
+  char note[NOTE_SIZE];
+  if (!readslot(k, note)) {
+    fmtout(buf, "Memory %i is empty", k);
+  } else {
+    int16_t t = 0;
+    xreal r = 0, pv = 0, pmt = 0, fv = 0;
+    fmtscan(buf, SLOT_FORMAT, &t, &r, &pv, &pmt, &fv);
+    char rate[64], amounts[3][64];
+    fmtout(rate, "%.4Lf", r);
+    fmtout(amounts[0], "%.2Lf", pv);
+    fmtout(amounts[1], "%.2Lf", pmt);
+    fmtout(amounts[2], "%.2Lf", fv);
+    // The values as their fields show them; a wide amount is cut with the
+    // rest of the line, not left out.
+    std::string line = "Memory " + std::to_string(k) + ": Term " + std::to_string(t) + ", Rate " + rate +
+                       "%, Present Value $" + amounts[0] + ", Payment $" + amounts[1] + ", Future Value $" +
+                       amounts[2];
+    // The note's first line, whatever ends it.
+    size_t n = std::strcspn(note, "\r\n");
+    if (n) line += ", note: " + std::string(note, n);
+    copycut(buf, line.c_str(), (int)sizeof buf);
+  }
+  copycut(out, buf, size);
 }

@@ -401,6 +401,92 @@ TEST_F(Status, TellsEachAnswerAsItsFieldShowsIt) {
   EXPECT_EQ(status(), "");
 }
 
+TEST_F(Status, TellsTheLastPaymentOfASolvedTerm) {
+  // 250000 at 6.5 %/12 paying 2000: 209 whole payments and a last of 494.40.
+  dlg->click(113);  // "/ 12"
+  enter(108, "6.5");
+  enter(109, "250000");
+  enter(110, "-2000");
+  solve(102);
+  EXPECT_EQ(text(107), "210");
+  EXPECT_EQ(status(), "Term: 210; last payment $-494.40");
+  // Saving towards 1200: the interest leaves a last deposit of 63.60.
+  enter(109, "0");
+  enter(110, "-100");
+  enter(111, "1200");
+  solve(102);
+  EXPECT_EQ(status(), "Term: 12; last payment $-63.60");
+  // A term that ends on the target says nothing more.
+  enter(108, "0");
+  solve(102);
+  EXPECT_EQ(status(), "Term: 12");
+  dlg->click(113);
+}
+
+TEST_F(Status, TellsWhenPaymentsFallAtTheStartOfEachPeriod) {
+  enter(107, "360");
+  enter(108, "0.5");
+  enter(109, "100000");
+  PayBegin = 1;
+  solve(105);
+  EXPECT_EQ(text(110), "$-596.57");
+  EXPECT_EQ(status(), "Payment: $-596.57; payments at the start of each period");
+  // The payment rounded up settles 2.34 early; a solved term tells it.
+  solve(102);
+  EXPECT_EQ(status(), "Term: 360; last payment $-594.25; payments at the start of each period");
+  enter(107, "0");
+  solve(104);
+  EXPECT_EQ(status(), "Present Value: no answer: the term is 0; it must be 1 or more periods; payments at the "
+                      "start of each period");
+  PayBegin = 0;
+  solve(105);
+  EXPECT_EQ(status(), "Payment: no answer: the term is 0; it must be 1 or more periods");
+}
+
+TEST_F(Status, PaymentsAtTheStartOfThePeriodFromTheOptionsMenu) {
+  auto about = [this] {
+    char t[128];
+    GetDlgItemDescription(h(), ID_PAYMENT, t, sizeof t);
+    return std::string(t);
+  };
+  auto checked = [this] { return GetMenuState(GetMenu(h()), CM_BEGIN, MF_BYCOMMAND) == MF_CHECKED; };
+  EXPECT_EQ(text(ID_BEGIN), "");
+  EXPECT_EQ(about(), "");
+  EXPECT_FALSE(checked());
+  enter(107, "360");
+  enter(108, "0.5");
+  enter(109, "100000");
+  solve(105);
+  EXPECT_EQ(text(110), "$-599.55");
+  // Without Auto Recalc the option only says what it is now.
+  menu(CM_BEGIN);
+  EXPECT_EQ(PayBegin, 1);
+  EXPECT_EQ(text(ID_BEGIN), "Begin");
+  EXPECT_EQ(about(), "Paid at the start of each period");
+  EXPECT_TRUE(checked());
+  EXPECT_EQ(text(110), "$-599.55");
+  EXPECT_EQ(status(), "Payments at the start of each period");
+  // ReCalc solves in advance; so does every change with Auto Recalc.
+  dlg->click(117);
+  EXPECT_EQ(text(110), "$-596.57");
+  dlg->click(125);
+  menu(CM_BEGIN);
+  EXPECT_EQ(PayBegin, 0);
+  EXPECT_EQ(text(ID_BEGIN), "");
+  EXPECT_EQ(about(), "");
+  EXPECT_FALSE(checked());
+  EXPECT_EQ(text(110), "$-599.55");
+  EXPECT_EQ(status(), "Payment: $-599.55");
+  menu(CM_BEGIN);
+  EXPECT_EQ(text(110), "$-596.57");
+  EXPECT_EQ(status(), "Payment: $-596.57; payments at the start of each period");
+  // "Clear" clears the values, not the option.
+  dlg->click(118);
+  EXPECT_EQ(PayBegin, 1);
+  EXPECT_EQ(text(ID_BEGIN), "Begin");
+  dlg->click(125);
+}
+
 TEST_F(Status, TellsWhatAFieldsTextWasReadAs) {
   struct Row { const char *name; int id; const char *typed, *shown, *status; };
   const Row rows[] = {

@@ -2,8 +2,10 @@
 // the dialog procedure rely on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
-
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,7 @@ TEST(ResourceScript, DialogTemplateAsTheProgramHasIt) {
   for (const auto &c : d->controls) ids.push_back(c.id);
   const std::vector<int> order = {-1,  102, 103, 104, 105, 106, -1,  -1,  -1,  -1,  -1,  112, 113,
                                   125, -1,  123, 119, 120, 121, 129, 124, 130, 126, 131, 127, 132,
-                                  128, 133, 114, 118, 115, 117, 116, 122, 107, 108, 109, 110, 111, 140};
+                                  128, 133, 114, 118, 115, 117, 116, 122, 107, 108, 109, 110, 111, 140, 141};
   EXPECT_EQ(ids, order);
   // The status line fills the band below the notes, inside the dialog.
   const win::rc::Control *status = d->control(140), *notes = d->control(123);
@@ -72,7 +74,9 @@ TEST(ResourceScript, MenuAcceleratorsAndIcon) {
   const auto &rs = program_resources();
   const win::rc::Menu *m = rs.menu("CALCMENU");
   ASSERT_NE(m, nullptr);
-  ASSERT_EQ(m->items.size(), 3u);
+  ASSERT_EQ(m->items.size(), 6u);
+  const char *menus[] = {"File", "View", "Calculate", "Memory", "Options", "Help"};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(m->items[i].text, menus[i]);
   EXPECT_EQ(m->items[0].text, "File");
   ASSERT_EQ(m->items[0].items.size(), 1u);
   EXPECT_EQ(m->items[0].items[0].text, "Exit\tF3");
@@ -81,8 +85,11 @@ TEST(ResourceScript, MenuAcceleratorsAndIcon) {
   ASSERT_EQ(m->items[1].items.size(), 1u);
   EXPECT_EQ(m->items[1].items[0].text, "Schedule\tF5");
   EXPECT_EQ(m->items[1].items[0].id, 206);
-  EXPECT_EQ(m->items[2].text, "Help");
-  const auto &help = m->items[2].items;
+  const auto &options = m->items[4].items;
+  ASSERT_FALSE(options.empty());
+  EXPECT_EQ(options.back().text, "Payments at Start of Period\tCtrl+B");
+  EXPECT_EQ(options.back().id, 243);
+  const auto &help = m->items[5].items;
   ASSERT_EQ(help.size(), 4u);
   EXPECT_EQ(help[0].text, "Contents\tF1");
   EXPECT_EQ(help[0].id, 204);
@@ -93,22 +100,112 @@ TEST(ResourceScript, MenuAcceleratorsAndIcon) {
 
   const win::rc::AccelTable *a = rs.accelerator_table("calcmenuaccel");
   ASSERT_NE(a, nullptr);
-  ASSERT_EQ(a->entries.size(), 7u);
-  struct Row { int key; bool virtkey, alt; int cmd; };
-  const Row rows[] = {{VK_F1, true, false, 302}, {VK_F3, true, false, 301}, {'n', false, true, 303},
-                      {'t', false, true, 304},   {'f', false, true, 305},   {VK_RETURN, true, false, 306},
-                      {VK_F5, true, false, 206}};
+  // The first seven, as they have always been; the menu commands' keys follow.
+  ASSERT_GE(a->entries.size(), 7u);
+  struct Row { int key; bool virtkey, alt, control; int cmd; };
+  const Row rows[] = {{VK_F1, true, false, false, 302}, {VK_F3, true, false, false, 301},
+                      {'n', false, true, false, 303},   {'t', false, true, false, 304},
+                      {'f', false, true, false, 305},   {VK_RETURN, true, false, false, 306},
+                      {VK_F5, true, false, false, 206}};
   for (std::size_t i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(a->entries[i].key, rows[i].key);
     EXPECT_EQ(a->entries[i].virtkey, rows[i].virtkey);
     EXPECT_EQ(a->entries[i].alt, rows[i].alt);
-    EXPECT_FALSE(a->entries[i].shift || a->entries[i].control);
+    EXPECT_EQ(a->entries[i].control, rows[i].control);
+    EXPECT_FALSE(a->entries[i].shift);
     EXPECT_EQ(a->entries[i].cmd, rows[i].cmd);
   }
   ASSERT_NE(rs.icon("calcicon"), nullptr);
   EXPECT_EQ(rs.icon("CALCICON")->file, "tallyvo.ico");
   EXPECT_EQ(rs.dialog("NoSuchDialog"), nullptr);
+}
+
+// A key as a menu item shows it ("Ctrl+Shift+M", "F9", "Alt+1"), as an
+// accelerator would hold it; false when the text is no such key.
+static bool shown_key(const std::string &text, win::rc::Accel *out) {
+  win::rc::Accel k;
+  k.virtkey = true;
+  std::string rest = text;
+  for (bool more = true; more;) {
+    more = false;
+    for (auto [prefix, flag] : {std::pair{"Ctrl+", &k.control}, std::pair{"Shift+", &k.shift},
+                                std::pair{"Alt+", &k.alt}}) {
+      std::string p = prefix;
+      if (rest.size() > p.size() && rest.compare(0, p.size(), p) == 0) {
+        *flag = true;
+        rest = rest.substr(p.size());
+        more = true;
+      }
+    }
+  }
+  if (rest.size() == 1 && ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= '0' && rest[0] <= '9'))) {
+    k.key = rest[0];
+  } else if (rest.size() >= 2 && rest[0] == 'F' && std::atoi(rest.c_str() + 1) >= 1 && std::atoi(rest.c_str() + 1) <= 12) {
+    k.key = VK_F1 + std::atoi(rest.c_str() + 1) - 1;
+  } else {
+    return false;
+  }
+  *out = k;
+  return true;
+}
+
+static bool same_key(const win::rc::Accel &a, const win::rc::Accel &b) {
+  return a.virtkey == b.virtkey && a.key == b.key && a.alt == b.alt && a.shift == b.shift && a.control == b.control;
+}
+
+TEST(ResourceScript, EveryKeyAMenuItemShowsIsAnAcceleratorForItsCommand) {
+  const auto &rs = program_resources();
+  const win::rc::AccelTable *a = rs.accelerator_table("CalcMenuAccel");
+  const win::rc::Menu *m = rs.menu("CalcMenu");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(m, nullptr);
+  // Exit and Contents have had keys of their own commands from the start,
+  // which do what the items do.
+  const std::map<int, int> same_as = {{202, 301}, {204, 302}};
+  // Each action of a button or check box, by its command: every one has a key.
+  std::set<int> keyed;
+  for (const win::rc::MenuItem &top : m->items) {
+    for (const win::rc::MenuItem &it : top.items) {
+      if (it.separator) continue;
+      SCOPED_TRACE(top.text + ", " + it.text);
+      std::size_t tab = it.text.find('\t');
+      if (tab == std::string::npos) continue;
+      win::rc::Accel want;
+      ASSERT_TRUE(shown_key(it.text.substr(tab + 1), &want)) << "a key the menu cannot show";
+      int cmd = same_as.count(it.id) ? same_as.at(it.id) : it.id;
+      bool found = false;
+      for (const win::rc::Accel &e : a->entries) found = found || (same_key(e, want) && e.cmd == cmd);
+      EXPECT_TRUE(found) << "the key shown is no accelerator of the item's command";
+      keyed.insert(it.id);
+    }
+  }
+  for (int id : {210, 211, 212, 213, 214, 221, 222, 223, 224, 225, 226, 231, 232, 233, 234, 235, 236, 240, 241, 242})
+    EXPECT_TRUE(keyed.count(id)) << "command " << id << " has no item with a key";
+}
+
+TEST(ResourceScript, NoAcceleratorTakesAnEditingKeyOrAnothersKey) {
+  const win::rc::AccelTable *a = program_resources().accelerator_table("CalcMenuAccel");
+  ASSERT_NE(a, nullptr);
+  struct Editing {
+    const char *name;
+    int key;
+    bool control;
+  };
+  // What the fields' editing uses, with or without Shift.
+  const Editing editing[] = {{"Ctrl+A", 'A', true},     {"Ctrl+C", 'C', true},    {"Ctrl+V", 'V', true},
+                             {"Ctrl+X", 'X', true},     {"Ctrl+Z", 'Z', true},    {"Ctrl+Y", 'Y', true},
+                             {"Home", VK_HOME, false},  {"End", VK_END, false},   {"Delete", VK_DELETE, false},
+                             {"Backspace", VK_BACK, false}, {"Ctrl+Enter", VK_RETURN, true},
+                             {"Ctrl+Delete", VK_DELETE, true}, {"Ctrl+Backspace", VK_BACK, true},
+                             {"Ctrl+Home", VK_HOME, true}, {"Ctrl+End", VK_END, true}};
+  for (std::size_t i = 0; i < a->entries.size(); ++i) {
+    const win::rc::Accel &e = a->entries[i];
+    SCOPED_TRACE("accelerator " + std::to_string(i) + ", command " + std::to_string(e.cmd));
+    for (const Editing &k : editing)
+      EXPECT_FALSE(e.virtkey && e.key == k.key && e.control == k.control && !e.alt) << "takes " << k.name;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(same_key(e, a->entries[j])) << "the key of accelerator " << j;
+  }
 }
 
 TEST(ResourceScript, StringTablesNumberTheirStrings) {
@@ -253,6 +350,41 @@ TEST_F(MemDialogTest, RadioRangeAndCheckStates) {
   EXPECT_NE(IsDlgButtonChecked(h(), 113), 0u);
   CheckDlgButton(h(), 113, 0);
   EXPECT_EQ(IsDlgButtonChecked(h(), 113), 0u);
+}
+
+TEST_F(MemDialogTest, MenuChecksByCommand) {
+  HMENU m = GetMenu(h());
+  EXPECT_EQ(m, h());
+  EXPECT_EQ(GetMenu(GetDlgItem(h(), 107)), 0) << "a control has no menu";
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), 0u);
+  EXPECT_EQ(CheckMenuItem(m, 243, MF_BYCOMMAND | MF_CHECKED), (DWORD)MF_UNCHECKED);
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), (UINT)MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(m, 243, MF_BYCOMMAND | MF_UNCHECKED), (DWORD)MF_CHECKED);
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), 0u);
+  // Another item keeps its own check; one the menu lacks has none.
+  CheckMenuItem(m, 206, MF_BYCOMMAND | MF_CHECKED);
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), 0u);
+  EXPECT_EQ(GetMenuState(m, 206, MF_BYCOMMAND), (UINT)MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(m, 999, MF_BYCOMMAND | MF_CHECKED), (DWORD)-1);
+  EXPECT_EQ(GetMenuState(m, 999, MF_BYCOMMAND), (UINT)-1);
+  EXPECT_EQ(CheckMenuItem(0, 243, MF_BYCOMMAND | MF_CHECKED), (DWORD)-1);
+}
+
+TEST_F(MemDialogTest, DescriptionsAreTheResourcesUntilSet) {
+  char t[128];
+  GetDlgItemDescription(h(), 125, t, sizeof t);
+  EXPECT_STREQ(t, "Solve again after every change");
+  GetDlgItemDescription(h(), 110, t, sizeof t);
+  EXPECT_STREQ(t, "");
+  SetDlgItemDescription(h(), 110, "Paid in advance");
+  EXPECT_EQ(GetDlgItemDescription(h(), 110, t, 5), 4);
+  EXPECT_STREQ(t, "Paid");
+  SetDlgItemDescription(h(), 125, "Something else");
+  SetDlgItemDescription(h(), 125, "");
+  GetDlgItemDescription(h(), 125, t, sizeof t);
+  EXPECT_STREQ(t, "Solve again after every change");
+  EXPECT_EQ(GetDlgItemDescription(h(), 999, t, sizeof t), 0);
+  EXPECT_STREQ(t, "");
 }
 
 TEST_F(MemDialogTest, TabOrderCyclesTheFiveFieldsAndWraps) {

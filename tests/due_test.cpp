@@ -79,6 +79,9 @@ TEST(DuePresentValue, AgreesWithPublishedFigures) {
        pct12(6), money(-700), 12, 0, money(8173.92)},
       {{"BA II Plus in BGN mode (CFA study notes, annuity due)", "N 3, I/Y 10, PMT 100: CPT PV = $273.55"},
        pct(10), money(-100), 3, 0, money(273.55)},
+      {{"pyxirr (Rust and Python), its tests", "pv(0.05/12, 10*12, -100, 15692.93, pmt_at_beginning=true) "
+                                               "= -60.71677534615"},
+       pct12(5), money(-100), 120, money(15692.93), money(-60.72)},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(cite(r.src));

@@ -4,6 +4,7 @@
 // writers at once leave behind.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 
 #include "ci.h"
 #include "configdir.h"
+#include "files.h"
 #include "profile.h"
 #include "windows.h"
 
@@ -118,7 +120,7 @@ TEST_F(Profile, ReadsWhatTheFileHoldsWithEveryLineEnd) {
   }
 }
 
-TEST_F(Profile, ReadsAFileWrittenByAnEarlierVersion) {
+TEST_F(Profile, ReadsAFileWrittenByEarlierVersions) {
   put("[tallyvo]\r\nautodiv=1\r\nautomult=0\r\nautocalc=1\r\niopt=105\r\n"
       "mem1=360, 0.500000, 100000.000000, -599.550000, 0.000000\r\n"
       "mem1note=House, 30 years\r\nMEM2=12, 1.5\r\n");
@@ -164,6 +166,12 @@ TEST_F(Profile, AnOversizedFileReadsItsStartAndTakesNoWrite) {
   EXPECT_EQ(set("autodiv", "0"), 0);
   EXPECT_EQ(win::profile_error(), std::strerror(EFBIG));
   EXPECT_EQ(bytes().size(), big.size());
+  // The read says it saw only a part; a read of a whole file says nothing.
+  EXPECT_EQ(get("autodiv"), "1");
+  EXPECT_EQ(win::profile_read_error(), std::strerror(EFBIG));
+  put("[tallyvo]\nautodiv=1\n");
+  EXPECT_EQ(get("autodiv"), "1");
+  EXPECT_EQ(win::profile_read_error(), "");
 }
 
 TEST_F(Profile, IntegerIsTheLeadingDigits) {
@@ -600,6 +608,8 @@ TEST_F(Profile, AWriteKeepsTheOtherCharactersOfAUtf16File) {
   put(before);
   EXPECT_EQ(get("other", "emoji"), "\xF0\x9F\x98\x80");
   EXPECT_EQ(get("other", "zero"), "x");
+  // Read, a lone surrogate is U+FFFD and every other character stays.
+  EXPECT_EQ(get("other", "lone"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
   ASSERT_EQ(set("autodiv", "1"), 1);
   EXPECT_EQ(bytes(), utf16(u"\uFEFF" + other + u"[tallyvo]\r\nautodiv=1\r\n", false));
 
@@ -750,6 +760,200 @@ TEST_F(Profile, AWriteWaitsForALockHeldForAMoment) {
   EXPECT_EQ(set("autodiv", "1"), 1) << win::profile_error();
   letgo.join();
   EXPECT_EQ(bytes(), "[tallyvo]\r\nautodiv=1\r\n");
+}
+
+// --- What stands at the lock's name, and who owns what is made ---------------
+
+// Runs fn in a child and returns its exit code; -1 when the child has not
+// ended within ms and was killed. A bound on a hang, not a speed goal.
+int in_child_within(int ms, const std::function<int()> &fn) {
+  int done[2];
+  if (pipe(done) != 0) return -2;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(done[0]);
+    _exit(fn());  // its end of the pipe closes as it exits
+  }
+  close(done[1]);
+  struct pollfd p = {done[0], POLLIN, 0};
+  int ready;
+  while ((ready = poll(&p, 1, ms)) < 0 && errno == EINTR) {
+  }
+  close(done[0]);
+  if (ready <= 0) kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (ready <= 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST_F(Profile, ALockThatIsNoFileIsReportedAtOnceByName) {
+  struct Row {
+    const char *row;
+    std::function<void(const std::string &)> make;  // what stands at the lock's name
+    const char *reason;
+  };
+  std::string target = dir() + "/elsewhere";
+  const Row rows[] = {
+      {"a pipe", [](const std::string &p) { mkfifo(p.c_str(), 0600); }, "Not a regular file"},
+      {"a folder", [](const std::string &p) { fs::create_directory(p); }, "Not a regular file"},
+      {"a link to a pipe",
+       [&](const std::string &p) {
+         mkfifo(target.c_str(), 0600);
+         fs::create_symlink(target, p);
+       },
+       "Not a regular file"},
+      {"a link to nothing", [&](const std::string &p) { fs::create_symlink(target, p); },
+       "A link to a file that is not there"},
+  };
+  const std::string before = "[tallyvo]\r\nautodiv=0\r\n";
+  const std::string lock = path() + ".lock";
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.row);
+    fs::remove_all(lock);
+    fs::remove_all(target);
+    put(before);
+    r.make(lock);
+    // Well within the three seconds: the write says so at once, without
+    // the two seconds' wait for another copy.
+    int code = in_child_within(3000, [&] {
+      if (set("autodiv", "1") != 0) return 1;
+      if (win::profile_error() != r.reason) return 2;
+      return win::profile_failed_file() == lock ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0) << (code == -1 ? "the write hung" : "");
+    EXPECT_EQ(bytes(), before);
+    if (std::string(r.row) == "a link to nothing") {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << "the link's target was made";
+    }
+  }
+}
+
+TEST_F(Profile, AFailureNamesTheFileThatFailed) {
+  // A lock left by a run as root, which the user may not open.
+  put("[tallyvo]\r\nautodiv=0\r\n");
+  { std::ofstream(path() + ".lock") << ""; }
+  fs::permissions(path() + ".lock", fs::perms::owner_read | fs::perms::owner_write);
+  int code = as_user(dir(), [&] {
+    if (set("autodiv", "1") != 0) return 1;
+    if (win::profile_error() != std::strerror(EACCES)) return 2;
+    return win::profile_failed_file() == path() + ".lock" ? 0 : 3;
+  });
+  if (code == 77) SKIP_OUTSIDE_CI("no unprivileged user to run as");
+  if (geteuid() == 0) {
+    EXPECT_EQ(code, 0);
+  }
+
+  // The configuration folder's name taken by a plain file.
+  std::string blocked = dir() + "/blocked";
+  { std::ofstream(blocked) << "x"; }
+  setenv("XDG_CONFIG_HOME", (blocked + "/sub").c_str(), 1);
+  EXPECT_EQ(set("autodiv", "1"), 0);
+  EXPECT_EQ(win::profile_error(), std::strerror(ENOTDIR));
+  EXPECT_EQ(win::profile_failed_file(), blocked);
+  setenv("XDG_CONFIG_HOME", dir().c_str(), 1);
+
+  // Another copy holding the lock keeps the settings file itself.
+  LockHolder other(path());
+  ASSERT_TRUE(other.held());
+  EXPECT_EQ(set("autodiv", "1"), 0);
+  EXPECT_EQ(win::profile_error(), "In use by another program");
+  EXPECT_EQ(win::profile_failed_file(), path());
+}
+
+TEST_F(Profile, WhatRootMakesInAUsersFolderIsTheUsers) {
+  const struct passwd *pw = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  if (!pw) SKIP_OUTSIDE_CI("only root makes files in another user's folder");
+  struct Row {
+    const char *row;
+    std::string home, config;  // config: XDG_CONFIG_HOME, empty for none
+    std::vector<std::string> made;
+  };
+  const std::string user = dir() + "/user";
+  ASSERT_EQ(chmod(dir().c_str(), 0755), 0);  // for the user to get to their folder
+  const Row rows[] = {
+      {"in ~/.config, made too", user, "", {user + "/.config", user + "/.config/" SETTINGS_FILE,
+                                            user + "/.config/" SETTINGS_FILE ".lock"}},
+      {"in a configuration folder two levels down", "/nonexistent", user + "/a/b",
+       {user + "/a", user + "/a/b", user + "/a/b/" SETTINGS_FILE, user + "/a/b/" SETTINGS_FILE ".lock"}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.row);
+    fs::remove_all(user);
+    fs::create_directory(user);
+    ASSERT_EQ(chown(user.c_str(), pw->pw_uid, pw->pw_gid), 0);
+    setenv("HOME", r.home.c_str(), 1);
+    if (r.config.empty())
+      unsetenv("XDG_CONFIG_HOME");
+    else
+      setenv("XDG_CONFIG_HOME", r.config.c_str(), 1);
+    ASSERT_EQ(set("autodiv", "1"), 1) << win::profile_error();
+    for (const std::string &p : r.made) {
+      SCOPED_TRACE(p);
+      struct stat st;
+      ASSERT_EQ(lstat(p.c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, pw->pw_uid);
+      EXPECT_EQ(st.st_gid, pw->pw_gid);
+    }
+    // The user is not locked out of them later.
+    uid_t uid = pw->pw_uid;
+    gid_t gid = pw->pw_gid;
+    int code = in_child([&] {
+      if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) return 78;
+      if (set("autodiv", "0") != 1) return 1;
+      return 0;
+    });
+    EXPECT_EQ(code, 0);
+  }
+}
+
+TEST_F(Profile, AnotherUsersLinkInASharedFolderIsNotWrittenThrough) {
+  const struct passwd *pw = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  if (!pw) SKIP_OUTSIDE_CI("only root can place a link of another user's");
+  // A shared folder of root's, like /tmp, with a link another user put
+  // there as the settings file, to a file that user may not write.
+  std::string shared = dir() + "/shared", victim = dir() + "/victim";
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  { std::ofstream(victim) << "[tallyvo]\r\n"; }
+  std::string link = shared + "/" SETTINGS_FILE;
+  fs::create_symlink(victim, link);
+  ASSERT_EQ(lchown(link.c_str(), pw->pw_uid, pw->pw_gid), 0);
+  setenv("XDG_CONFIG_HOME", shared.c_str(), 1);
+  EXPECT_EQ(set("autodiv", "1"), 0);
+  EXPECT_EQ(win::profile_error(), "A link another user placed in a shared folder");
+  EXPECT_EQ(win::profile_failed_file(), link);
+  std::ifstream f(victim, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()), "[tallyvo]\r\n");
+  EXPECT_FALSE(fs::exists(victim + ".lock"));
+}
+
+TEST_F(Profile, WithoutAHomeNothingIsWrittenInTheCurrentFolder) {
+  // A user the system does not know, without HOME: only root can become one.
+  uid_t uid = 0;
+  if (geteuid() == 0)
+    for (uid_t u = 61000; u < 62000 && !uid; ++u)
+      if (!getpwuid(u)) uid = u;
+  if (!uid) SKIP_OUTSIDE_CI("no user without a passwd entry to run as");
+  put("[tallyvo]\r\nautodiv=0\r\n");
+  ASSERT_EQ(chmod(dir().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(path().c_str(), 0666), 0);
+  int code = in_child([&] {
+    if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0) return 78;
+    if (chdir(dir().c_str()) != 0) return 79;
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    if (!win::profile_path(SETTINGS_FILE).empty()) return 1;
+    if (get("autodiv") != kDefault) return 2;  // the current folder's file is not read
+    if (set("autodiv", "1") != 0 || set("autocalc", "1") != 0) return 3;
+    if (win::profile_error() != "No home folder is set (HOME) or known for this user") return 4;
+    return win::profile_failed_file() == SETTINGS_FILE ? 0 : 5;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(bytes(), "[tallyvo]\r\nautodiv=0\r\n");
+  std::vector<std::string> names;
+  for (const auto &e : fs::directory_iterator(dir())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{SETTINGS_FILE});
 }
 
 }  // namespace

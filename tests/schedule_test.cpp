@@ -3,6 +3,7 @@
 // the locale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -154,6 +155,45 @@ TEST_P(Figures, YearsAddUpTheirPeriods) {
   EXPECT_EQ(total.interest, s.earned[p.n]);
 }
 
+TEST_P(Figures, RangesAreTheLowestAndHighestFigureOfEachColumn) {
+  const Problem &p = GetParam();
+  Schedule s;
+  makeschedule(&s, p.rate, p.pv, p.pmt, p.n);
+  for (bool byyear : {false, true}) {
+    SCOPED_TRACE(byyear ? "by year" : "by period");
+    xreal lo[SCHED_COLUMNS], hi[SCHED_COLUMNS];
+    schedranges(&s, byyear, lo, hi);
+    // Every cell's figure, and where the columns' widest texts come from.
+    xreal want_lo[SCHED_COLUMNS] = {}, want_hi[SCHED_COLUMNS] = {};
+    for (int row = 0; row < schedrows(&s, byyear); ++row) {
+      SchedRow r;
+      schedrow(&s, byyear, row, &r);
+      const xreal v[SCHED_COLUMNS] = {(xreal)r.number, r.payment, r.interest, r.principal, r.balance};
+      for (int col = 0; col < SCHED_COLUMNS; ++col) {
+        want_lo[col] = std::min(want_lo[col], v[col]);
+        want_hi[col] = std::max(want_hi[col], v[col]);
+      }
+    }
+    for (int col = 0; col < SCHED_COLUMNS; ++col) {
+      EXPECT_EQ(lo[col], want_lo[col]) << schedheading(col, byyear);
+      EXPECT_EQ(hi[col], want_hi[col]) << schedheading(col, byyear);
+    }
+    EXPECT_EQ(hi[SCHED_NUMBER], schedrows(&s, byyear) - 1);
+  }
+}
+
+TEST(Schedule, RangesOfNoPeriodsAreZero) {
+  Schedule s;
+  makeschedule(&s, pct(1), money(1000), money(-100), 0);
+  xreal lo[SCHED_COLUMNS], hi[SCHED_COLUMNS];
+  for (int col = 0; col < SCHED_COLUMNS; ++col) lo[col] = hi[col] = 7;
+  schedranges(&s, false, lo, hi);
+  for (int col = 0; col < SCHED_COLUMNS; ++col) {
+    EXPECT_EQ(lo[col], 0);
+    EXPECT_EQ(hi[col], 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(LoansAndSavings, Figures, ::testing::ValuesIn(problems),
                          [](const ::testing::TestParamInfo<Problem> &i) {
                            std::string n;
@@ -161,6 +201,205 @@ INSTANTIATE_TEST_SUITE_P(LoansAndSavings, Figures, ::testing::ValuesIn(problems)
                              n += std::isalnum((unsigned char)*c) ? *c : '_';
                            return n;
                          });
+
+// --- Payments in advance and the payment that settles ---------------------
+
+// A plan towards its target (the balance -fv), as the calculator holds it
+// after a solve: the term or the payment solved, or all typed.
+struct Plan {
+  const char *name;
+  xreal rate, pv, pmt;
+  int16_t n;
+  xreal fv;
+  bool begin;
+  bool settles;       // whether the last period pays only what reaches the target
+  const char *last;   // that last payment, as the window shows it; null: not pinned
+};
+
+void PrintTo(const Plan &p, std::ostream *os) { *os << p.name; }
+
+const Plan plans[] = {
+    {"250000 at 6.5 %/12 paying 2000, Term solved", pct12(6.5), money(250000), money(-2000),
+     LTERM(pct12(6.5), money(250000), money(-2000), 0, 10000), 0, false, true, "$-494.40"},
+    {"the same paid in advance", pct12(6.5), money(250000), money(-2000),
+     LTERMDUE(pct12(6.5), money(250000), money(-2000), 0, 10000), 0, true, true, nullptr},
+    {"the help's mortgage, Payment solved", pct(0.5), money(100000), LPMT(pct(0.5), money(100000), 360, 0), 360, 0,
+     false, false, nullptr},
+    // The payment rounded to the cent overpays by 2.34 over 360 months.
+    {"the mortgage paid in advance, Payment solved", pct(0.5), money(100000),
+     LPMTDUE(pct(0.5), money(100000), 360, 0), 360, 0, true, true, "$-594.25"},
+    {"a lease in advance with a residual", pct12(6.75), money(87918), money(-1476.20), 60, money(-17500), true, false,
+     nullptr},
+    {"deposits in advance towards 50000, Term solved", pct12(5), 0, money(-500),
+     LTERMDUE(pct12(5), 0, money(-500), money(50000), 10000), money(50000), true, true, nullptr},
+    {"deposits towards 50000, Term solved", pct12(5), 0, money(-500),
+     LTERM(pct12(5), 0, money(-500), money(50000), 10000), money(50000), false, true, nullptr},
+    {"withdrawals in advance until the savings run out", pct(0.4), money(-50000), money(300),
+     LTERMDUE(pct(0.4), money(-50000), money(300), 0, 10000), 0, true, true, nullptr},
+    {"one period in advance: the first payment is the loan", pct(1), money(500), money(-500), 1, 0, true, false,
+     nullptr},
+    {"one period paying more than is owed", pct(1), money(100), money(-500), 1, 0, false, true, "$-101.00"},
+    {"one period in advance paying more than is owed", pct(1), money(100), money(-500), 1, 0, true, true,
+     "$-100.00"},
+    {"a zero rate, Term solved", 0, money(1000), money(-300), LTERM(0, money(1000), money(-300), 0, 10000), 0, false,
+     true, "$-100.00"},
+    {"a zero rate in advance, Term solved", 0, money(1000), money(-300),
+     LTERMDUE(0, money(1000), money(-300), 0, 10000), 0, true, true, "$-100.00"},
+    {"32767 periods in advance at 0.01 %", pct(0.01), money(100000), LPMTDUE(pct(0.01), money(100000), 32767, 0),
+     32767, 0, true, false, nullptr},
+    {"a payment too small in advance: the balance grows", pct(1), money(1000), money(-5), 100, 0, true, false,
+     nullptr},
+    {"a Term typed too long: the target is passed before the last period", pct(1), money(1000), money(-100), 24, 0,
+     false, false, nullptr},
+};
+
+class Plans : public ::testing::TestWithParam<Plan> {};
+
+TEST_P(Plans, EachRowFollowsFromThePreviousOne) {
+  const Plan &p = GetParam();
+  ASSERT_GT(p.n, 0);
+  Schedule s;
+  makeschedule(&s, p.rate, p.pv, p.pmt, p.n, p.fv, p.begin);
+  ASSERT_EQ(schedrows(&s, false), p.n + 1);
+  SchedRow r;
+  schedrow(&s, false, 0, &r);
+  EXPECT_EQ(r.balance, p.pv);
+  xreal before = p.pv;
+  for (int k = 1; k <= p.n; ++k) {
+    schedrow(&s, false, k, &r);
+    // Paid in advance, the payment comes off first and what is left earns
+    // the period's interest.
+    xreal left = p.begin ? before + r.payment : before;
+    xreal balance = (1 + p.rate) * left + (p.begin ? 0 : r.payment);
+    xreal near = 1e-12L * (1 + xfabs(before) + xfabs(r.payment));
+    bool ok = xfabs(r.balance - balance) <= near && xfabs(r.interest - p.rate * left) <= near * 1000 &&
+              r.principal == r.balance - before && r.periods == 1 && (k == p.n || r.payment == p.pmt);
+    if (!ok) {
+      ADD_FAILURE() << "period " << k << " does not follow from period " << k - 1 << ": balance "
+                    << (double)r.balance << ", not " << (double)balance;
+      break;
+    }
+    before = r.balance;
+  }
+}
+
+TEST_P(Plans, TheLastBalanceIsTheTargetOrTheFutureValueToTheCent) {
+  const Plan &p = GetParam();
+  Schedule s;
+  makeschedule(&s, p.rate, p.pv, p.pmt, p.n, p.fv, p.begin);
+  EXPECT_EQ(s.settled, p.settles);
+  SchedRow r;
+  schedrow(&s, false, p.n, &r);
+  if (p.settles) {
+    EXPECT_EQ(cell(s, false, p.n, SCHED_BALANCE), amount(-p.fv));
+    // Less than a whole payment, in the payment's direction.
+    EXPECT_LT(xfabs(s.last), xfabs(p.pmt));
+    EXPECT_GE(s.last * p.pmt, 0);
+    EXPECT_EQ(r.payment, s.last);
+    if (p.last) {
+      EXPECT_EQ(cell(s, false, p.n, SCHED_PAYMENT), p.last);
+    }
+  } else {
+    xreal fv = p.begin ? FVALDUE(p.rate, p.pv, p.pmt, p.n) : FVAL(p.rate, p.pv, p.pmt, p.n);
+    EXPECT_EQ(cell(s, false, p.n, SCHED_BALANCE), amount(-fv));
+    EXPECT_EQ(s.last, p.pmt);
+    // Kept whole: the last payment did not carry the balance a cent past
+    // the target.
+    xreal unpaid = (1 + p.rate) * s.balance[p.n - 1] + p.fv, past = s.balance[p.n] + p.fv;
+    EXPECT_FALSE(unpaid * past < 0 && xfabs(past) >= 0.005L) << (double)unpaid << " then " << (double)past;
+  }
+}
+
+TEST_P(Plans, TotalsAreTheRowsSums) {
+  const Plan &p = GetParam();
+  Schedule s;
+  makeschedule(&s, p.rate, p.pv, p.pmt, p.n, p.fv, p.begin);
+  for (bool byyear : {false, true}) {
+    SCOPED_TRACE(byyear ? "by year" : "by period");
+    xreal paid = 0, interest = 0, principal = 0;
+    for (int row = 1; row < schedrows(&s, byyear); ++row) {
+      SchedRow r;
+      schedrow(&s, byyear, row, &r);
+      paid += r.payment;
+      interest += r.interest;
+      principal += r.principal;
+    }
+    SchedRow total;
+    schedtotal(&s, &total);
+    xreal near = 1e-9L * (1 + xfabs(total.payment) + xfabs(p.pv));
+    EXPECT_LE(xfabs(paid - total.payment), near) << (double)paid << " against " << (double)total.payment;
+    EXPECT_LE(xfabs(interest - total.interest), near) << (double)interest << " against " << (double)total.interest;
+    EXPECT_LE(xfabs(principal - total.principal), near);
+    // Every period's change is its payment and its interest.
+    EXPECT_LE(xfabs(total.principal - (total.payment + total.interest)), near);
+    EXPECT_EQ(total.balance, s.balance[p.n]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(InAdvanceAndSettled, Plans, ::testing::ValuesIn(plans),
+                         [](const ::testing::TestParamInfo<Plan> &i) {
+                           std::string n;
+                           for (const char *c = i.param.name; *c; ++c)
+                             n += std::isalnum((unsigned char)*c) ? *c : '_';
+                           return n;
+                         });
+
+TEST(Settle, TheTermSolvedFor250000PaysOnly494Point40Last) {
+  xreal rate = pct12(6.5);
+  int16_t n = LTERM(rate, money(250000), money(-2000), 0, 10000);
+  ASSERT_EQ(n, 210);
+  // Without a target the 210th payment is whole and passes 0 by 1505.60.
+  Schedule whole;
+  makeschedule(&whole, rate, money(250000), money(-2000), n);
+  EXPECT_EQ(cell(whole, false, 210, SCHED_BALANCE), "$-1505.60");
+  Schedule s;
+  makeschedule(&s, rate, money(250000), money(-2000), n, 0, false);
+  EXPECT_EQ(cell(s, false, 210, SCHED_PAYMENT), "$-494.40");
+  EXPECT_EQ(cell(s, false, 210, SCHED_BALANCE), "$0.00");
+  EXPECT_EQ(cell(s, false, 209, SCHED_BALANCE), cell(whole, false, 209, SCHED_BALANCE));
+  SchedRow t, w;
+  schedtotal(&s, &t);
+  schedtotal(&whole, &w);
+  char text[64];
+  schedamount(t.payment, true, text);
+  EXPECT_STREQ(text, "$-418494.40");
+  // Paid is less by what the whole payment overpaid; the interest is the same.
+  EXPECT_EQ(sigfig(t.payment - w.payment, 2), money(1505.60));
+  EXPECT_EQ(sigfig(t.interest, 2), sigfig(w.interest, 2));
+  // By year, the last year (of 6 periods) holds the settled payment.
+  schedcell(&s, true, 18, SCHED_PAYMENT, true, text);
+  EXPECT_STREQ(text, "$-10494.40");  // 5 whole payments and the last
+}
+
+TEST(Settle, TheFirstPeriodInAdvanceEarnsInterestOnlyOnWhatIsLeft) {
+  // A loan repaid on its first day owes no interest at all.
+  Schedule s;
+  makeschedule(&s, pct(1), money(500), money(-500), 1, 0, true);
+  EXPECT_EQ(cell(s, false, 1, SCHED_INTEREST), "$0.00");
+  EXPECT_EQ(cell(s, false, 1, SCHED_BALANCE), "$0.00");
+  // Otherwise the first period's interest is on the loan less its payment.
+  makeschedule(&s, pct(0.5), money(100000), money(-596.57), 360, 0, true);
+  EXPECT_EQ(cell(s, false, 1, SCHED_INTEREST), "$497.02");  // 0.5 % of 99403.43
+  EXPECT_EQ(cell(s, false, 1, SCHED_BALANCE), "$99900.45");
+  // At the end of the period: the end-of-period schedule's first balance.
+  Schedule end;
+  makeschedule(&end, pct(0.5), money(100000), money(-599.55), 360, 0, false);
+  EXPECT_EQ(cell(end, false, 1, SCHED_BALANCE), "$99900.45");
+}
+
+TEST(Settle, WithoutATargetNothingIsSettledAndEndModeIsAsBefore) {
+  // The target form in end mode, where nothing passes, is the plain one bit for bit.
+  for (const Problem &p : problems) {
+    SCOPED_TRACE(p.name);
+    Schedule plain, towards;
+    makeschedule(&plain, p.rate, p.pv, p.pmt, p.n);
+    makeschedule(&towards, p.rate, p.pv, p.pmt, p.n, FVAL(p.rate, p.pv, p.pmt, p.n), false);
+    EXPECT_FALSE(plain.settled);
+    EXPECT_FALSE(towards.settled);
+    EXPECT_EQ(schedcsv(&plain, false), schedcsv(&towards, false));
+    EXPECT_EQ(schedcsv(&plain, true), schedcsv(&towards, true));
+  }
+}
 
 // --- No periods ------------------------------------------------------------
 
@@ -208,6 +447,19 @@ TEST(Schedule, IsTheCalculatorsOwnProblem) {
   xreal fv = FVAL(irate / 100, present, payment, term);
   EXPECT_EQ(amount(fv), "$-6.82");
   EXPECT_EQ(cell(s, false, 360, SCHED_BALANCE), "$6.82");
+  EXPECT_FALSE(s.begin);
+  // Paid in advance, towards the future value the calculator holds.
+  PayBegin = 1;
+  future = money(-1000);
+  calcschedule(&s);
+  EXPECT_TRUE(s.begin);
+  EXPECT_EQ(cell(s, false, 360, SCHED_BALANCE), amount(-FVALDUE(irate / 100, present, payment, term)));
+  // Its term solved, the last payment settles the loan.
+  term = LTERMDUE(irate / 100, present, payment, 0, 10000);
+  future = 0;
+  calcschedule(&s);
+  EXPECT_TRUE(s.settled);
+  EXPECT_EQ(cell(s, false, term, SCHED_BALANCE), "$0.00");
   resetstate();
 }
 
@@ -242,15 +494,80 @@ TEST(Schedule, AmountsRoundToTheCentAsTheFutureValueDoes) {
   }
 }
 
-TEST(Schedule, SummarySaysWhereTheBalanceGoes) {
+TEST(Schedule, SummarySaysWhereTheBalanceGoesAndWhoseItIs) {
   Schedule s;
   makeschedule(&s, pct(0.5), money(100000), money(-599.55), 360);
   EXPECT_EQ(schedsummary(&s),
             "Balance $100000.00 before period 1 and $0.53 after period 360; interest over the 360 periods "
-            "$115838.53.");
+            "$115838.53 charged to you. At the end you owe $0.53. A balance above 0 is what you owe; below 0 it is "
+            "yours.");
   makeschedule(&s, pct(1), money(1000), money(-1010), 1);
   EXPECT_EQ(schedsummary(&s), "Balance $1000.00 before period 1 and $0.00 after period 1; interest over the 1 "
-                              "period $10.00.");
+                              "period $10.00 charged to you. At the end the loan is paid off: you owe nothing. A "
+                              "balance above 0 is what you owe; below 0 it is yours.");
+  // The savings plan keeps its cash-flow signs, and says whose they are.
+  makeschedule(&s, pct12(7), money(-10000), money(-500), 240);
+  EXPECT_EQ(schedsummary(&s),
+            "Balance $-10000.00 before period 1 and $-300850.72 after period 240; interest over the 240 periods "
+            "$-170850.72 earned by you. At the end your savings reach $300850.72. A balance above 0 is what you owe; "
+            "below 0 it is yours.");
+}
+
+TEST(Schedule, TheOutcomeSaysWhatIsLeftAndWhoseItIs) {
+  struct Row {
+    const char *name;
+    xreal rate, pv, pmt;
+    int16_t n;
+    const char *outcome;
+  };
+  const Row rows[] = {
+      {"the mortgage: a debt left", pct(0.5), money(100000), money(-599.55), 360, "At the end you owe $0.53."},
+      {"a savings plan", pct12(7), money(-10000), money(-500), 240, "At the end your savings reach $300850.72."},
+      {"savings from nothing", pct(0.5), 0, money(-100), 120, "At the end your savings reach $16387.93."},
+      {"a deposit alone", pct(1), money(-1000), 0, 12, "At the end your savings reach $1126.83."},
+      {"a loan paid to the cent", pct(1), money(1000), money(-1010), 1,
+       "At the end the loan is paid off: you owe nothing."},
+      {"a loan overpaid", pct(1), money(1000), money(-88.85), 12,
+       "At the end the loan is overpaid: you are owed $0.02."},
+      {"savings drawn down to nothing", 0, money(-1200), money(100), 12,
+       "At the end nothing is left: the balance is $0.00."},
+      {"savings overdrawn", 0, money(-1000), money(100), 12, "At the end you owe $200.00."},
+      {"a payment too small: the debt grows", pct(1), money(1000), money(-5), 100, "At the end you owe $1852.41."},
+      {"withdrawals from savings", pct(0.4), money(-50000), money(300), 240, "At the end your savings reach $9832.50."},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    Schedule s;
+    makeschedule(&s, r.rate, r.pv, r.pmt, r.n);
+    EXPECT_EQ(schedoutcome(&s), r.outcome);
+    // The words are the last balance, without its sign.
+    std::string last = cell(s, false, r.n, SCHED_BALANCE);
+    if (last[1] == '-') last.erase(1, 1);
+    if (last != "$0.00") {
+      EXPECT_NE(schedoutcome(&s).find(last), std::string::npos) << last;
+    }
+  }
+  Schedule none;
+  makeschedule(&none, pct(1), money(1000), money(-100), 0);
+  EXPECT_EQ(schedoutcome(&none), "");
+  // A balance past the largest figure has no amount to put in words.
+  Schedule huge;
+  makeschedule(&huge, pct(1), __builtin_infl(), 0, 2);
+  EXPECT_EQ(schedoutcome(&huge), "At the end the balance is beyond what the calculator can write.");
+}
+
+TEST(Schedule, HeadingsSayWhatTheSignsMean) {
+  // The window's headings; the files keep the one-word ones.
+  struct Row {
+    int col;
+    const char *signs;
+  };
+  const Row rows[] = {{SCHED_NUMBER, ""},
+                      {SCHED_PAYMENT, "- you pay, + you get"},
+                      {SCHED_INTEREST, "+ charged, - earned"},
+                      {SCHED_PRINCIPAL, "Balance change"},
+                      {SCHED_BALANCE, "+ you owe, - yours"}};
+  for (const Row &r : rows) EXPECT_STREQ(schedsigns(r.col), r.signs) << schedheading(r.col, false);
 }
 
 // 1000 borrowed at 1 % a month, paid back in 24 months of 47.07.

@@ -3,9 +3,12 @@
 // they change, memory slots and their notes, a file that takes no write,
 // and several running copies on one file.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +24,7 @@
 
 #include "calc.h"
 #include "calcdlg.h"
+#include "ci.h"
 #include "configdir.h"
 #include "convert.h"
 #include "memcalc.h"
@@ -120,7 +124,7 @@ TEST_F(Settings, LoadOptionsSetsTheBoxesAndTheChoice) {
   };
   const Row rows[] = {
       {"no file", nullptr, 0, 0, 0, 102},
-      {"a file written by an earlier version", "[tallyvo]\r\nautodiv=1\r\nautomult=0\r\nautocalc=1\r\niopt=105\r\n", 1, 0, 1, 105},
+      {"a file written by earlier versions", "[tallyvo]\r\nautodiv=1\r\nautomult=0\r\nautocalc=1\r\niopt=105\r\n", 1, 0, 1, 105},
       {"keys in any case, blanks", "[TALLYVO]\n AutoMult = 1 \n IOPT = 106\n", 0, 1, 0, 106},
       {"any value but 0 is on", "[tallyvo]\nautodiv=2\n", 2, 0, 0, 102},
       {"a value without digits is off", "[tallyvo]\nautocalc=on\n", 0, 0, 0, 102},
@@ -175,6 +179,95 @@ TEST_F(Settings, EachOptionIsWrittenAsItChanges) {
   EXPECT_NE(IsDlgButtonChecked(h(), 104), 0u);
 }
 
+// --- Payments at the start of each period ----------------------------------
+
+// What shows the option: the mark under Payment, the Payment field's
+// description and the check of its menu item.
+struct Shown {
+  std::string mark, about;
+  UINT menu;
+  bool operator==(const Shown &) const = default;
+};
+
+void PrintTo(const Shown &s, std::ostream *os) {
+  *os << "mark \"" << s.mark << "\", about \"" << s.about << "\", menu " << s.menu;
+}
+
+Shown shown(HWND h) {
+  char mark[64], about[128];
+  GetDlgItemText(h, ID_BEGIN, mark, sizeof mark);
+  GetDlgItemDescription(h, ID_PAYMENT, about, sizeof about);
+  return {mark, about, GetMenuState(GetMenu(h), CM_BEGIN, MF_BYCOMMAND)};
+}
+
+const Shown kEnd = {"", "", MF_UNCHECKED};
+const Shown kBegin = {"Begin", "Paid at the start of each period", MF_CHECKED};
+
+TEST_F(Settings, TheBeginKeyChoosesWhenPaymentsFall) {
+  struct Row {
+    const char *row;
+    const char *file;  // nullptr: no file
+    int begin;
+  };
+  const Row rows[] = {
+      {"no file", nullptr, 0},
+      {"a file written before the option", "[tallyvo]\r\nautodiv=1\r\nautocalc=1\r\niopt=105\r\n", 0},
+      {"begin=1", "[tallyvo]\r\nbegin=1\r\n", 1},
+      {"begin=0", "[tallyvo]\r\nbegin=0\r\n", 0},
+      {"any value but 0 is on", "[tallyvo]\nBEGIN = 2\n", 1},
+      {"a value without digits is off", "[tallyvo]\nbegin=yes\n", 0},
+      {"in another section it is not ours", "[other]\nbegin=1\n", 0},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.row);
+    fs::remove(path());
+    if (r.file) put(r.file);
+    PayBegin = !r.begin;  // a state from before, to be replaced
+    dlg = win::make_calc_dialog();
+    loadoptions(h());
+    EXPECT_EQ(PayBegin, r.begin);
+    EXPECT_EQ(shown(h()), r.begin ? kBegin : kEnd);
+  }
+}
+
+TEST_F(Settings, TheOptionIsWrittenAsItChangesAndReadAtTheNextStart) {
+  put("; kept\r\n[tallyvo]\r\nautocalc=1\r\n");
+  dlg = win::make_calc_dialog(CalcDlg);
+  win::pump_posted();
+  SendMessage(h(), WM_COMMAND, CM_BEGIN, MAKELONG(0, 1));
+  EXPECT_EQ(bytes(), "; kept\r\n[tallyvo]\r\nautocalc=1\r\nbegin=1\r\n");
+  EXPECT_EQ(shown(h()), kBegin);
+  resetstate();
+  dlg = win::make_calc_dialog(CalcDlg);
+  win::pump_posted();
+  EXPECT_EQ(PayBegin, 1);
+  EXPECT_EQ(shown(h()), kBegin);
+  SendMessage(h(), WM_COMMAND, CM_BEGIN, MAKELONG(0, 1));
+  EXPECT_EQ(bytes(), "; kept\r\n[tallyvo]\r\nautocalc=1\r\nbegin=0\r\n");
+  EXPECT_EQ(shown(h()), kEnd);
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(Settings, SlotsKeepTheFiveValuesOnlyWhicheverTheOption) {
+  // A slot stored paying in advance reads as any other, in either mode,
+  // and a recall leaves the option as it is.
+  PayBegin = 1;
+  loan();
+  storeslot(h(), 3);
+  EXPECT_EQ(key("mem3"), "360, 0.500000, 100000.000000, -599.550000, 0.000000");
+  PayBegin = 0;
+  sevens();
+  recallslot(h(), 3);
+  EXPECT_EQ(PayBegin, 0);
+  EXPECT_EQ(fields(), (std::vector<std::string>{"360", "0.5000%", "$100000.00", "$-599.55", "$0.00"}));
+  // And a slot written before the option recalls unchanged with it on.
+  put("[tallyvo]\r\nmem4=12, 1.000000, 1000.000000, -88.850000, 0.000000\r\n");
+  PayBegin = 1;
+  recallslot(h(), 4);
+  EXPECT_EQ(PayBegin, 1);
+  EXPECT_EQ(fields(), (std::vector<std::string>{"12", "1.0000%", "$1000.00", "$-88.85", "$0.00"}));
+}
+
 // --- Memory slots ---------------------------------------------------------
 
 TEST_F(Settings, StoreWritesTheSlotAndRecallsIt) {
@@ -217,7 +310,7 @@ TEST_F(Settings, RecallReadsWhatScansOfTheSlotText) {
     std::vector<std::string> shown;  // 7 is what scanning left alone
   };
   const Row rows[] = {
-      {"a slot written by an earlier version", "360, 0.500000, 100000.000000, -599.550000, 0.000000",
+      {"a file written by earlier versions", "360, 0.500000, 100000.000000, -599.550000, 0.000000",
        {"360", "0.5000%", "$100000.00", "$-599.55", "$0.00"}},
       {"two values only", "12, 1.5", {"12", "1.5000%", "$7.00", "$7.00", "$7.00"}},
       {"hexadecimal term", "0x10, 1, 2, 3, 4", {"16", "1.0000%", "$2.00", "$3.00", "$4.00"}},
@@ -464,6 +557,54 @@ TEST_F(Settings, AUtf16FileKeepsItsCharset) {
   EXPECT_EQ(bytes(), after);
 }
 
+TEST_F(Settings, ALoneSurrogateInAUtf16FileChangesOneCharacterOnly) {
+  // "Café \uD800 ok", the surrogate without its partner.
+  std::u16string stored = u"Caf\u00E9 ";
+  stored += static_cast<char16_t>(0xD800);
+  stored += u" ok";
+  auto utf16le = [](const std::u16string &t) {
+    std::string out;
+    for (char16_t u : t) {
+      out += static_cast<char>(u & 0xFF);
+      out += static_cast<char>(u >> 8);
+    }
+    return out;
+  };
+  put(utf16le(u"\uFEFF[tallyvo]\r\nmem1=12, 1.5\r\nmem1note=" + stored + u"\r\n"));
+  recallslot(h(), 1);
+  EXPECT_EQ(note(), "Caf\xC3\xA9 \xEF\xBF\xBD ok");
+  // Stored again, it is U+FFFD in the file too, and the rest as it was.
+  storeslot(h(), 1);
+  EXPECT_EQ(note(), "Caf\xC3\xA9 \xEF\xBF\xBD ok");
+  EXPECT_EQ(bytes(), utf16le(u"\uFEFF[tallyvo]\r\nmem1=12, 1.500000, 0.000000, 0.000000, 0.000000\r\n"
+                             u"mem1note=Caf\u00E9 \uFFFD ok\r\n"));
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(Settings, AFileLargerThanASettingsFileCanBeSaysSoWhenRead) {
+  put("[tallyvo]\r\nautodiv=1\r\n" + std::string(17 << 20, ';') + "\r\nmem2=12, 1.5\r\nmem2note=far down\r\n");
+  recallslot(h(), 2);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].text.find("Memory 2 may not be what was stored."), std::string::npos) << g_boxes[0].text;
+  EXPECT_NE(g_boxes[0].text.find(path()), std::string::npos) << g_boxes[0].text;
+  EXPECT_NE(g_boxes[0].text.find("read only in part: File too large."), std::string::npos) << g_boxes[0].text;
+  EXPECT_EQ(g_boxes[0].caption, "tallyvo");
+
+  // At start, the options say so too.
+  g_boxes.clear();
+  loadoptions(h());
+  EXPECT_EQ(AutoDiv, 1);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].text.find("The options may not be the ones saved."), std::string::npos) << g_boxes[0].text;
+
+  // A file of the usual size says nothing.
+  g_boxes.clear();
+  put("[tallyvo]\r\nmem2=12, 1.5\r\n");
+  recallslot(h(), 2);
+  loadoptions(h());
+  EXPECT_TRUE(g_boxes.empty());
+}
+
 // --- A file that takes no write -------------------------------------------
 
 TEST_F(Settings, AStoreTheFileRefusesChangesNothing) {
@@ -504,6 +645,44 @@ TEST_F(Settings, AStoreTheFileRefusesChangesNothing) {
       fs::permissions(path(), fs::perms::owner_write, fs::perm_options::add);
     }
     setenv("XDG_CONFIG_HOME", dir().c_str(), 1);
+  }
+}
+
+TEST_F(Settings, AStoreNamesTheLockFileWhenThatIsWhatFails) {
+  const char *before = "[tallyvo]\r\nmem3=1, 1, 1, 1, 1\r\n";
+  put(before);
+  ASSERT_EQ(mkfifo((path() + ".lock").c_str(), 0600), 0);
+  loan();
+  storeslot(h(), 3);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].text, "Memory 3 could not be stored.\n\nThe settings file " + path() +
+                                 " cannot be written: " + path() + ".lock: Not a regular file.");
+  EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(Settings, AStoreAsRootInAUsersFolderLeavesEveryNewFileTheUsers) {
+  const struct passwd *pw = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  if (!pw) SKIP_OUTSIDE_CI("only root makes files in another user's folder");
+  // As "sudo -E" runs it: the user's HOME, no configuration folder yet.
+  std::string home = dir() + "/home";
+  fs::create_directory(home);
+  ASSERT_EQ(chown(home.c_str(), pw->pw_uid, pw->pw_gid), 0);
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  loan();
+  storeslot(h(), 1);
+  EXPECT_TRUE(g_boxes.empty());
+  std::vector<std::string> made;
+  for (const auto &e : fs::recursive_directory_iterator(home)) made.push_back(e.path());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{home + "/.config", home + "/.config/" SETTINGS_FILE,
+                                            home + "/.config/" SETTINGS_FILE ".lock"}));
+  for (const std::string &p : made) {
+    SCOPED_TRACE(p);
+    struct stat st;
+    ASSERT_EQ(lstat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, pw->pw_uid);
+    EXPECT_EQ(st.st_gid, pw->pw_gid);
   }
 }
 
@@ -689,17 +868,32 @@ int note_number(const std::string &note) {
 // must then hold the values and the note of one and the same store.
 TEST_F(Settings, AKilledStoreLeavesNoSlotHalfStored) {
   std::mt19937 rng(20261223);
-  int last = 0, kills = 0, mixes = 0, rounds_with_progress = 0;
+  int last = 0, kills = 0, mixes = 0;
   for (int round = 0; round < 100; ++round) {
+    // The copy says on a pipe each store it has made; it is killed once it
+    // has made a few, somewhere in one of the stores that follow.
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
     pid_t pid = fork();
     if (pid == 0) {
+      close(said[0]);
       auto d = win::make_calc_dialog();
-      for (int i = last + 1;; ++i) store_number(d->hwnd(), i % 6 + 1, i);
+      for (int i = last + 1;; ++i) {
+        store_number(d->hwnd(), i % 6 + 1, i);
+        if (write(said[1], "s", 1) != 1) _exit(1);
+      }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 15000));
+    close(said[1]);
+    int made = 0, want = 1 + static_cast<int>(rng() % 4);
+    char c;
+    while (made < want && read(said[0], &c, 1) == 1) ++made;
+    // Only spreads where in a store the kill lands; nothing below depends on it.
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    close(said[0]);
+    ASSERT_EQ(made, want) << "the storing copy stopped on its own, round " << round;
     ASSERT_TRUE(WIFSIGNALED(status)) << "the storing copy ended on its own";
     ++kills;
 
@@ -713,11 +907,11 @@ TEST_F(Settings, AKilledStoreLeavesNoSlotHalfStored) {
       EXPECT_EQ(i, static_cast<int>(present)) << "values of one store, the note of another";
       now = std::max(now, i);
     }
-    if (now > last) ++rounds_with_progress;
+    // Every store the copy reported is in the file.
+    ASSERT_GE(now, last + want) << "round " << round;
     last = now;
   }
   std::printf("killed stores: %d kills, %d stores, %d mixes\n", kills, last, mixes);
-  EXPECT_GT(rounds_with_progress, 20);
   EXPECT_TRUE(g_boxes.empty());
 }
 

@@ -4,10 +4,11 @@
 // the close of the last period, so that one comes off the future value:
 //     fv + pv*f + pmt*(1 + rate)*(f - 1)/rate
 //       = (fv - pmt) + (pv + pmt)*f + pmt*(f - 1)/rate,   f = (1 + rate)^n.
-// Four of the solves hand that problem to their end-of-period routine and
+// Three of the solves hand that problem to their end-of-period routine and
 // so keep its rules (the term's part payment, the rate's scan and stopping
 // rule) and its arithmetic; the payment, on both sides of the equation,
-// has a form of its own.
+// has a form of its own, and the present value takes its routine's steps
+// on the shifted problem with one rounding.
 #include "tvm.h"
 
 // The payment solver's threshold, as the end-of-period one has it.
@@ -21,7 +22,16 @@ xreal FVALDUE(xreal rate, xreal pv, xreal pmt, int16_t n) {
 
 xreal PVALDUE(xreal rate, xreal pmt, int16_t n, xreal fv) {
   if (n < 1 || rate < 0) return 0;
-  return sigfig(PVAL(rate, pmt, n, fv - pmt) - pmt, 2);
+  // PVAL's own steps on the shifted problem, rounded once: rounding twice
+  // cost a fifth of the solve.
+  xreal result;
+  if (rate < ZERO_RATE) {
+    result = -(n * pmt + fv);  // no interest: when a payment is made does not matter
+  } else {
+    xreal f = tvm_powl(1 + rate, n);
+    result = (-pmt * (f - 1) / rate - (fv - pmt)) / f - pmt;
+  }
+  return sigfig(result, 2);
 }
 
 xreal LPMTDUE(xreal rate, xreal pv, int16_t n, xreal fv) {

@@ -17,6 +17,19 @@
 #define CM_TERM      304
 #define CM_SOLVE     305
 #define CM_NEXT      306
+// The menu's commands for the buttons and check boxes: the Calculate
+// menu's, the Memory menu's stores (221 to 226) and recalls (231 to 236),
+// and the Options menu's check items.
+#define CM_RECALC    210
+#define CM_CLEAR     211
+#define CM_SIGN      212
+#define CM_MULT      213
+#define CM_DIV       214
+#define CM_MEM1      221
+#define CM_RCL1      231
+#define CM_CALC_OPT  240
+#define CM_MULT_OPT  241
+#define CM_DIV_OPT   242
 
 // The store and recall buttons of slots 1 to 6.
 static const int membuttons[6] = {119, 121, 124, 126, 127, 128};
@@ -59,10 +72,33 @@ static void rateoption(HWND) {
   if (AutoDiv) irate = irate / 12;
 }
 
+// The Options menu's check marks follow the check boxes.
+static void showoptions(HWND hDlg) {
+  HMENU menu = GetMenu(hDlg);
+  CheckMenuItem(menu, CM_CALC_OPT, MF_BYCOMMAND | (AutoCalc ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(menu, CM_MULT_OPT, MF_BYCOMMAND | (AutoMult ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(menu, CM_DIV_OPT, MF_BYCOMMAND | (AutoDiv ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// What each slot holds, on its Mem and Rcl buttons and menu items, so no
+// slot is stored over unseen.
+static void showslots(HWND hDlg) {
+  HMENU menu = GetMenu(hDlg);
+  char tip[256];
+  for (int k = 0; k < 6; ++k) {
+    slotsummary(k + 1, tip, sizeof tip);
+    SetDlgItemTip(hDlg, membuttons[k], tip);
+    SetDlgItemTip(hDlg, rclbuttons[k], tip);
+    SetMenuItemTip(menu, CM_MEM1 + k, tip);
+    SetMenuItemTip(menu, CM_RCL1 + k, tip);
+  }
+}
+
 // Flips an option, shows it and writes it through.
 static void toggle(HWND hDlg, int16_t *flag, int id, const char *key) {
   *flag = !*flag;
   CheckDlgButton(hDlg, id, (UINT)*flag);
+  showoptions(hDlg);
   saveoption(hDlg, key, *flag);
 }
 
@@ -188,9 +224,45 @@ static void controlcommand(HWND hDlg, int id, WORD code) {
       return;
   }
   for (int k = 0; k < 6; ++k) {
-    if (id == membuttons[k]) storeslot(hDlg, k + 1);
-    if (id == rclbuttons[k]) recallslot(hDlg, k + 1);
+    if (id == membuttons[k]) {
+      storeslot(hDlg, k + 1);
+      showslots(hDlg);
+    }
+    if (id == rclbuttons[k]) {
+      recallslot(hDlg, k + 1);
+      showslots(hDlg);
+    }
   }
+}
+
+// The button or check box that a menu command stands for, or 0.
+static int buttonof(int id) {
+  switch (id) {
+    case CM_RECALC: return ID_RECALC;
+    case CM_CLEAR: return ID_CLEAR;
+    case CM_SIGN: return ID_SIGN;
+    case CM_MULT: return ID_MULT;
+    case CM_DIV: return ID_DIV;
+    case CM_CALC_OPT: return ID_CALC_OPT;
+    case CM_MULT_OPT: return ID_MULT_OPT;
+    case CM_DIV_OPT: return ID_DIV_OPT;
+  }
+  if (id >= CM_MEM1 && id < CM_MEM1 + 6) return membuttons[id - CM_MEM1];
+  if (id >= CM_RCL1 && id < CM_RCL1 + 6) return rclbuttons[id - CM_RCL1];
+  return 0;
+}
+
+// A menu command does what its button does. A click on the button takes
+// the focus from the field typed in, which reads the field first; the
+// menu and its keys leave the focus where it is, so the field is read here
+// as leaving it would, and keeps the focus with its text selected, as
+// coming back to it would, so what is typed next replaces it.
+static void pressbutton(HWND hDlg, int button) {
+  int field = GetDlgCtrlID(GetFocus());
+  bool infield = field >= ID_TERM && field <= ID_FUTURE;
+  if (infield) controlcommand(hDlg, field, EN_KILLFOCUS);
+  controlcommand(hDlg, button, BN_CLICKED);
+  if (infield && GetDlgCtrlID(GetFocus()) == field) SendDlgItemMessage(hDlg, field, EM_SETSEL, 0, MAKELONG(0, -1));
 }
 
 // Commands from the menu and the accelerator keys.
@@ -213,6 +285,13 @@ static void menucommand(HWND hDlg, int id) {
     case CM_SCHEDULE:
       if (schedopen) schedopen(hDlg);
       break;
+    case CM_BEGIN:
+      PayBegin = !PayBegin;
+      saveoption(hDlg, "begin", PayBegin);
+      beginout(hDlg);
+      statusout(hDlg, PayBegin ? "Payments at the start of each period" : "Payments at the end of each period");
+      if (AutoCalc) docalc(hDlg);
+      break;
     case CM_NOTES:
       SetFocus(GetDlgItem(hDlg, ID_NOTES));
       break;
@@ -225,6 +304,9 @@ static void menucommand(HWND hDlg, int id) {
     case CM_NEXT:
       SetFocus(GetNextDlgTabItem(hDlg, GetFocus(), 0));
       break;
+    default:
+      if (int button = buttonof(id)) pressbutton(hDlg, button);
+      break;
   }
 }
 
@@ -232,6 +314,8 @@ BOOL CalcDlg(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam) {
   switch (wMessage) {
     case WM_INITDIALOG:
       loadoptions(hDlg);
+      showoptions(hDlg);
+      showslots(hDlg);
       // Its low word is not 0, so it takes the control path: "Clear".
       PostMessage(hDlg, WM_COMMAND, ID_CLEAR, 1L);
       WinHelp(hDlg, HELP_FILE, HELP_CONTEXT, HELP_ABOUT);
@@ -243,6 +327,10 @@ BOOL CalcDlg(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam) {
         menucommand(hDlg, wParam);
       // Every change of the five values comes through here.
       if (schedfollow) schedfollow(hDlg);
+      return 0;
+    case WM_INITMENUPOPUP:
+      // Another copy of the program may have stored a slot since.
+      showslots(hDlg);
       return 0;
     case WM_CLOSE:
       PostQuitMessage(0);

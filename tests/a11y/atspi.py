@@ -2,7 +2,8 @@
 
 Lists every control of the dialog and the help window with its role, name
 and description; checks what tells controls apart; then solves a mortgage
-through accessible actions alone and reads the payment back.
+through accessible actions alone and reads the payment back, then pays it
+at the start of each period from the Options menu and reads it again.
 """
 import sys
 import time
@@ -132,4 +133,34 @@ check(payment, "the payment read back is $-599.55 (got %r)" % text_of(fields["Pa
 print("payment read back: %s" % text_of(fields["Payment"]))
 print("term %s, rate %s, present value %s" % (text_of(fields["Term"]), text_of(fields["Rate"]),
                                               text_of(fields["Present Value"])))
+
+# Payments at the start of each period: a check item with its key, and
+# once on, the Payment field says so and ReCalc pays in advance.
+# Qt's bridge gives a check item the role of a plain menu item; its check
+# shows in its state.
+begin_item = find(nodes, "check menu item", "Payments at Start of Period") or find(
+    nodes, "menu item", "Payments at Start of Period")
+check(begin_item is not None, "a menu item Payments at Start of Period")
+check(fields["Payment"].description == "", "the Payment field says nothing of when it is paid while off (%r)"
+      % fields["Payment"].description)
+if begin_item is not None:
+    binding = begin_item.queryAction().getKeyBinding(0)
+    check("B" in binding.upper() and "CTRL" in binding.upper().replace("CONTROL", "CTRL"),
+          "its key binding is Ctrl+B (%r)" % binding)
+    check(not begin_item.getState().contains(pyatspi.STATE_CHECKED), "it starts unchecked")
+    action = begin_item.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    print("menu item Payments at Start of Period: key binding %r, actions %r" % (binding, names))
+    for i, n in enumerate(names):
+        if n.lower() in ("press", "toggle", "click"):
+            action.doAction(i)
+            break
+    said = wait_for(lambda: fields["Payment"].description == "Paid at the start of each period", 10)
+    check(said, "the Payment field's description tells payments in advance (%r)" % fields["Payment"].description)
+    check(wait_for(lambda: begin_item.getState().contains(pyatspi.STATE_CHECKED), 5), "the item is checked")
+    mark = find(walk(dialog), "label", "Begin")
+    check(mark is not None, "a label Begin shows under Payment")
+    press(find(nodes, "push button", "ReCalc"))
+    check(wait_for(lambda: text_of(fields["Payment"]) == "$-596.57", 10),
+          "paid in advance the payment is $-596.57 (got %r)" % text_of(fields["Payment"]))
 sys.exit(1 if failures else 0)

@@ -2,11 +2,13 @@
 # The built program under a real accessibility client: its own D-Bus
 # session with the AT-SPI bus (at-spi2-core) and pyatspi, in an Xvfb of its
 # own. atspi.py lists every control's role, name and description, checks
-# them, and solves a mortgage through accessible actions alone.
-#   atspi.sh PROGRAM
+# them, and solves a mortgage through accessible actions alone; status.py
+# listens for what the status line announces.
+#   atspi.sh PROGRAM [CLIENT]     CLIENT: atspi.py (the default) or status.py
 # Exits 77 (skipped) only when the bus cannot start here; under CI it fails.
 set -euo pipefail
-prog=${1:?usage: atspi.sh PROGRAM}
+prog=${1:?usage: atspi.sh PROGRAM [CLIENT]}
+client=${2:-atspi.py}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../skip.sh"
 launcher=
@@ -49,7 +51,7 @@ timeout 5 dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 xs_start "$prog"
 status=0
-timeout 90 "$python" "$here/atspi.py" || status=$?
+timeout 90 "$python" "$here/$client" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "--- the program's output" >&2
   cat "$XS_WORK/program.log" >&2

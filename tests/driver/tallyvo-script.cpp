@@ -26,6 +26,7 @@
 
 #include "calcdlg.h"
 #include "dialog.h"
+#include "print.h"
 #include "qtdialog.h"
 #include "qtwin.h"
 #include "schedwin.h"
@@ -128,8 +129,22 @@ void double_click(const Action &a) {
   QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// Each character as a key that types it, the way the window system
+// delivers typed text: a character beyond ASCII comes as a key press with
+// the character as its text and, as its key, the character's code (upper
+// case where it has one), as Qt gives a key of a keyboard layout.
 void type(const Action &a) {
-  for (char c : a.arg) QTest::keyClick(keyboard(), c);
+  const QString text = QString::fromUtf8(a.arg);
+  if (text.toUtf8() != QByteArray::fromStdString(a.arg)) fail(a, "'type' takes UTF-8 text");
+  for (char32_t c : text.toUcs4()) {
+    if (c < 0x80) {
+      QTest::keyClick(keyboard(), static_cast<char>(c));
+      continue;
+    }
+    QString one = QString::fromUcs4(&c, 1);
+    char32_t upper = one.toUpper().toUcs4().value(0, c);
+    QTest::sendKeyEvent(QTest::Click, keyboard(), static_cast<Qt::Key>(upper), one, Qt::NoModifier);
+  }
 }
 
 // Puts the text on the clipboard and pastes it with Ctrl+V where the keys go.
@@ -148,66 +163,60 @@ void paste_many(const Action &a) {
   paste(QString::fromStdString(a.arg.substr(sp + 1)).repeated(n));
 }
 
+// "key NAME": a key with its modifiers, "Ctrl+Shift+m", "Alt+1", "F9".
 void key(const Action &a) {
-  static const std::map<std::string, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
-      {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
-      {"Shift+Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
-      {"Enter", {Qt::Key_Return, Qt::NoModifier}},
-      {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
-      {"Space", {Qt::Key_Space, Qt::NoModifier}},
-      {"Backspace", {Qt::Key_Backspace, Qt::NoModifier}},
-      {"Delete", {Qt::Key_Delete, Qt::NoModifier}},
-      {"Home", {Qt::Key_Home, Qt::NoModifier}},
-      {"End", {Qt::Key_End, Qt::NoModifier}},
-      {"Left", {Qt::Key_Left, Qt::NoModifier}},
-      {"Right", {Qt::Key_Right, Qt::NoModifier}},
-      {"Up", {Qt::Key_Up, Qt::NoModifier}},
-      {"Down", {Qt::Key_Down, Qt::NoModifier}},
-      {"F1", {Qt::Key_F1, Qt::NoModifier}},
-      {"F3", {Qt::Key_F3, Qt::NoModifier}},
-      {"F5", {Qt::Key_F5, Qt::NoModifier}},
-      {"F10", {Qt::Key_F10, Qt::NoModifier}},
-      {"Alt", {Qt::Key_Alt, Qt::NoModifier}},
-      {"Ctrl+a", {Qt::Key_A, Qt::ControlModifier}},
-      {"Ctrl+Enter", {Qt::Key_Return, Qt::ControlModifier}},
+  static const std::map<std::string, Qt::Key> named = {
+      {"Tab", Qt::Key_Tab},         {"Enter", Qt::Key_Return}, {"Escape", Qt::Key_Escape},
+      {"Space", Qt::Key_Space},     {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete},
+      {"Home", Qt::Key_Home},       {"End", Qt::Key_End},      {"Left", Qt::Key_Left},
+      {"Right", Qt::Key_Right},     {"Up", Qt::Key_Up},        {"Down", Qt::Key_Down},
+      {"Alt", Qt::Key_Alt},
   };
-  auto it = keys.find(a.arg);
-  if (it != keys.end()) {
-    QTest::keyClick(keyboard(), it->second.first, it->second.second);
+  std::string rest = a.arg;
+  Qt::KeyboardModifiers mods;
+  // Modifier prefixes; "Alt" alone is the key itself.
+  for (bool more = true; more;) {
+    more = false;
+    for (auto [prefix, mod] : {std::pair{"Ctrl+", Qt::ControlModifier}, std::pair{"Shift+", Qt::ShiftModifier},
+                               std::pair{"Alt+", Qt::AltModifier}}) {
+      std::string p = prefix;
+      if (rest.size() > p.size() && rest.compare(0, p.size(), p) == 0) {
+        mods |= mod;
+        rest = rest.substr(p.size());
+        more = true;
+      }
+    }
+  }
+  if (rest == "Tab" && mods == Qt::ShiftModifier) {
+    QTest::keyClick(keyboard(), Qt::Key_Backtab, mods);
     return;
   }
-  // Alt with any lower-case letter.
-  if (a.arg.size() == 5 && a.arg.compare(0, 4, "Alt+") == 0 && a.arg[4] >= 'a' && a.arg[4] <= 'z') {
-    QTest::keyClick(keyboard(), a.arg[4], Qt::AltModifier);
+  if (auto it = named.find(rest); it != named.end()) {
+    QTest::keyClick(keyboard(), it->second, mods);
+    return;
+  }
+  // F1 to F12.
+  if (rest.size() >= 2 && rest[0] == 'F' && rest.find_first_not_of("0123456789", 1) == std::string::npos) {
+    int n = std::atoi(rest.c_str() + 1);
+    if (n >= 1 && n <= 12) {
+      QTest::keyClick(keyboard(), static_cast<Qt::Key>(Qt::Key_F1 + n - 1), mods);
+      return;
+    }
+  }
+  // A lower-case letter or a digit, with at least one modifier.
+  if (rest.size() == 1 && mods != Qt::NoModifier &&
+      ((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= '0' && rest[0] <= '9'))) {
+    QTest::keyClick(keyboard(), rest[0], mods);
     return;
   }
   fail(a, "no key " + a.arg);
 }
 
-// The text of the menu item with this command, or null.
-const std::string *item_text(const std::vector<win::rc::MenuItem> &items, int id) {
-  for (const win::rc::MenuItem &it : items) {
-    if (it.popup) {
-      if (const std::string *t = item_text(it.items, id)) return t;
-    } else if (!it.separator && it.id == id) {
-      return &it.text;
-    }
-  }
-  return nullptr;
-}
-
+// Chooses the menu item with this command, as a click on it does.
 void menu(const Action &a) {
-  int id = number(a);
-  const win::rc::Menu *m = win::rc::resources().menu(dialog()->tmpl().menu);
-  const std::string *t = m ? item_text(m->items, id) : nullptr;
-  QMenuBar *bar = dialog()->menu_bar();
-  if (t && bar)
-    for (QAction *act : bar->findChildren<QAction *>())
-      if (!act->menu() && act->text() == QString::fromStdString(t->substr(0, t->find('\t')))) {
-        act->trigger();
-        return;
-      }
-  fail(a, "no menu item " + a.arg);
+  QAction *act = dialog()->command(number(a));
+  if (!act) fail(a, "no menu item " + a.arg);
+  act->trigger();
 }
 
 std::string text(HWND h, int id) {
@@ -235,8 +244,36 @@ void show_status() {
     say("status none");
     return;
   }
-  auto *line = qobject_cast<QLabel *>(d->widget(i));
-  say("status " + (line ? oneline(line->text().toStdString()) : std::string()));
+  auto *line = qobject_cast<win::qt::StatusLine *>(d->widget(i));
+  say("status " + (line ? oneline(line->status().toStdString()) : std::string()));
+}
+
+// When payments fall, as the user sees and hears it: the mark under
+// Payment, the Payment field's description and whether the menu item
+// "Payments at Start of Period" is checked.
+void show_begin() {
+  win::qt::QtDialog *d = dialog();
+  int mark = d->index_of_id(141), field = d->index_of_id(110);
+  auto *label = mark < 0 ? nullptr : qobject_cast<QLabel *>(d->widget(mark));
+  std::string item = "-";
+  if (QMenuBar *bar = d->menu_bar())
+    for (QAction *act : bar->findChildren<QAction *>())
+      if (act->text() == QStringLiteral("Payments at Start of Period"))
+        item = !act->isCheckable() ? "not a check item" : act->isChecked() ? "checked" : "unchecked";
+  say("begin " + (label ? label->text().toStdString() : std::string("none")) + "|" +
+      (field < 0 ? std::string() : d->widget(field)->accessibleDescription().toStdString()) + "|" + item);
+}
+
+// The schedule window's lines above and below the table: the values it
+// shows and its totals.
+void show_totals() {
+  QWidget *w = schedwin::window();
+  if (!w || !w->isVisible()) {
+    say("totals closed");
+    return;
+  }
+  for (const char *name : {"values", "totals"})
+    if (auto *l = w->findChild<QLabel *>(QString::fromLatin1(name))) say(std::string(name) + " " + l->text().toStdString());
 }
 
 // The schedule window's CSV export, line by line, or that it is closed.
@@ -250,6 +287,43 @@ void show_schedule() {
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     say("schedule " + line);
+  }
+}
+
+// A menu item as the user sees it: "item ID TEXT|KEY|TIP", with
+// " checked" after the key for a check item that is checked and
+// " unchecked" for one that is not.
+void show_item(const Action &a) {
+  QAction *act = dialog()->command(number(a));
+  if (!act) fail(a, "no menu item " + a.arg);
+  std::string line = "item " + a.arg + " " + act->text().toStdString() + "|" +
+                     act->shortcut().toString().toStdString();
+  if (act->isCheckable()) line += act->isChecked() ? " checked" : " unchecked";
+  // QAction's tip is its text when none was given.
+  QString tip = act->toolTip() == act->text() ? QString() : act->toolTip();
+  say(line + "|" + oneline(tip.toStdString()));
+}
+
+// A control's tip and what a screen reader says of it: "tip ID TIP|DESCRIPTION".
+void show_tip(const Action &a) {
+  QWidget *w = control(a);
+  say("tip " + a.arg + " " + oneline(w->toolTip().toStdString()) + "|" +
+      oneline(w->accessibleDescription().toStdString()));
+}
+
+// The schedule window's own commands: "schedule paper A4|Letter" chooses
+// the paper, as the print preview's page setup does; "schedule pdf FILE"
+// writes its PDF, as "Save as PDF..." does with the file chosen.
+void schedule(const Action &a) {
+  std::size_t space = a.arg.find(' ');
+  std::string what = a.arg.substr(0, space), rest = space == std::string::npos ? "" : a.arg.substr(space + 1);
+  if (what == "paper" && (rest == "A4" || rest == "Letter")) {
+    schedwin::set_paper(QPageSize(rest == "A4" ? QPageSize::A4 : QPageSize::Letter));
+  } else if (what == "pdf" && !rest.empty()) {
+    if (!schedwin::window() || !schedwin::window()->isVisible()) fail(a, "the schedule window is not open");
+    if (!schedwin::save_pdf(QString::fromStdString(rest))) fail(a, "the PDF was not written");
+  } else {
+    fail(a, "'schedule' takes 'paper A4', 'paper Letter' or 'pdf FILE'");
   }
 }
 
@@ -318,10 +392,15 @@ bool step() {
     else if (a.verb == "show" && a.arg.empty()) show();
     else if (a.verb == "show" && a.arg == "schedule") show_schedule();
     else if (a.verb == "show" && a.arg == "status") show_status();
-    else if (a.verb == "show") fail(a, "'show' takes nothing, 'schedule' or 'status'");
+    else if (a.verb == "show" && a.arg == "begin") show_begin();
+    else if (a.verb == "show" && a.arg == "totals") show_totals();
+    else if (a.verb == "show") fail(a, "'show' takes nothing, 'schedule', 'status', 'begin' or 'totals'");
+    else if (a.verb == "schedule") schedule(a);
     else if (a.verb == "paste") paste(QString::fromStdString(a.arg));
     else if (a.verb == "pastemany") paste_many(a);
     else if (a.verb == "showmenu") show_menu();
+    else if (a.verb == "showitem") show_item(a);
+    else if (a.verb == "tip") show_tip(a);
     else if (a.verb == "shown") shown(a);
     else if (a.verb == "where") where(a);
     else fail(a, "no action '" + a.verb + "'");

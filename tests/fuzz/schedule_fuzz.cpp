@@ -1,8 +1,11 @@
 // Fuzzing the schedule with any rate, present value, payment and term: no
 // crash, no undefined behaviour, the last balance always the future value's
 // opposite to the cent, no cell longer than a dollar sign and the longest
-// written real, and one CSV line a row.
-// fuzz-sources: calc/schedule.cpp calc/convert.cpp calc/state.cpp tvm/tvm.cpp tvm/power.cpp tvm/pow10.cpp
+// written real, and one CSV line a row. Towards a target as well, paid at
+// the end or at the start of each period: the last balance is the target
+// when the last payment was settled (and that payment no more than the
+// others), else at the end of each period the future value's opposite.
+// fuzz-sources: calc/schedule.cpp calc/convert.cpp calc/state.cpp tvm/tvm.cpp tvm/due.cpp tvm/power.cpp tvm/pow10.cpp
 // fuzz-includes: win/services
 #include <cmath>
 #include <cstdint>
@@ -40,11 +43,28 @@ static void cells(const Schedule *s, bool byyear, int row) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  uint8_t b[32] = {0};
-  memcpy(b, data, size < 32 ? size : 32);
-  xreal rate = extended(b), pv = extended(b + 10), pmt = extended(b + 20);
+  uint8_t b[43] = {0};
+  memcpy(b, data, size < sizeof b ? size : sizeof b);
+  xreal rate = extended(b), pv = extended(b + 10), pmt = extended(b + 20), fv = extended(b + 32);
   int16_t n;
   memcpy(&n, b + 30, 2);
+  bool begin = b[42] & 1;
+
+  Schedule t;
+  makeschedule(&t, rate, pv, pmt, n, fv, begin);
+  check(t.n == ((n <= 0 || rate < 0) ? 0 : n));
+  if (t.n > 0) {
+    xreal last = t.balance[n];
+    if (t.settled)
+      check(last == -fv && !(xfabs(t.last) > xfabs(pmt)));
+    else
+      check(same(t.last, pmt));
+    // In advance, FVALDUE rounds twice: any payment with more than cents,
+    // or a sum past 18 digits, may round otherwise than the balance.
+    if (!t.settled && !begin) check(same(sigfig(-last, 2), FVAL(rate, pv, pmt, n)));
+    cells(&t, false, n);
+    cells(&t, true, schedrows(&t, true) - 1);
+  }
 
   Schedule s;
   makeschedule(&s, rate, pv, pmt, n);

@@ -17,7 +17,10 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QTableView>
 #include <algorithm>
 #include <filesystem>
@@ -220,6 +223,190 @@ TEST_F(ScheduleWindow, FollowsATypedValueARecalculationAndARecall) {
   EXPECT_EQ(model()->rowCount(), 25);
 }
 
+// --- Fitting what it shows ----------------------------------------------------
+
+TEST_F(ScheduleWindow, ColumnsFitWhatTheyShowEachTimeTheFiguresChangeAndTheWindowTheScreen) {
+  click(105);
+  key(Qt::Key_F5);  // Term 0: no rows
+  ASSERT_NE(win(), nullptr);
+  QTableView *table = child<QTableView>("table");
+  QHeaderView *h = table->horizontalHeader();
+  // sizeHintForColumn is public on the base.
+  const QAbstractItemView *view = table;
+  struct Row {
+    const char *name;
+    const char *term, *pv;
+  };
+  const Row rows[] = {
+      {"the mortgage after Term 0", "360", "100000"},
+      {"one period", "1", "100000"},
+      {"large figures", "360", "1e40"},
+      {"the mortgage after large figures", "360", "100000"},
+      {"a cent over 2 periods", "2", "0.01"},
+  };
+  for (const Row &r : rows) for (bool byyear : {false, true}) {
+    SCOPED_TRACE(std::string(r.name) + (byyear ? " by year" : ""));
+    schedwin::set_by_year(false);
+    enter(107, r.term);
+    enter(108, "0.5");
+    enter(109, r.pv);
+    click(117);
+    ASSERT_EQ(model()->rowCount(), std::atoi(r.term) + 1);
+    // The view changed after the figures: the columns fit its rows.
+    if (byyear) schedwin::set_by_year(true);
+    pump();
+    for (int c = 0; c < SCHED_COLUMNS; ++c) {
+      SCOPED_TRACE(c);
+      // What the view itself asks of the rows in sight and of the heading.
+      int need = std::max(view->sizeHintForColumn(c), h->sectionSizeHint(c));
+      EXPECT_GE(h->sectionSize(c), need);
+      // And no wider than that, but for the last, which takes what is left.
+      if (c < SCHED_BALANCE) {
+        EXPECT_LE(h->sectionSize(c), need + 40);
+      }
+    }
+    // The last row's balance, the widest there is in the first two, whole.
+    QString last = cell(model()->rowCount() - 1, SCHED_BALANCE);
+    EXPECT_EQ(model()->headerData(0, Qt::Horizontal).toString(),
+              byyear ? QStringLiteral("Year") : QStringLiteral("Period"));
+    EXPECT_GE(h->sectionSize(SCHED_BALANCE), table->fontMetrics().horizontalAdvance(last) + 8) << last.toStdString();
+
+    // The window stays inside the screen's available area.
+    QRect avail = win()->screen()->availableGeometry();
+    EXPECT_TRUE(avail.contains(win()->frameGeometry()))
+        << win()->frameGeometry().x() << "," << win()->frameGeometry().y() << " " << win()->frameGeometry().width()
+        << "x" << win()->frameGeometry().height();
+    // Where the columns fit on the screen, the Balance column is all in view.
+    int columns = 0;
+    for (int c = 0; c < SCHED_COLUMNS; ++c) columns += std::max(view->sizeHintForColumn(c), h->sectionSizeHint(c));
+    if (columns < avail.width() - 260) {
+      EXPECT_LE(h->sectionViewportPosition(SCHED_BALANCE) + h->sectionSize(SCHED_BALANCE),
+                table->viewport()->width());
+      EXPECT_GE(h->sectionViewportPosition(SCHED_NUMBER), 0);
+    }
+  }
+}
+
+TEST_F(ScheduleWindow, AHandleTheUserMovedStaysWhileTheTableHasRoomThere) {
+  mortgage();
+  key(Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win()));
+  auto *split = child<QSplitter>(nullptr);
+  ASSERT_NE(split, nullptr);
+  ASSERT_EQ(split->orientation(), Qt::Horizontal);
+  const int before = split->sizes()[0];
+  // Dragged 40 pixels to the right, the table wider than its columns.
+  QSplitterHandle *handle = split->handle(1);
+  QPoint mid = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, mid);
+  QTest::mouseMove(handle, mid + QPoint(20, 0));
+  QTest::mouseMove(handle, mid + QPoint(40, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, mid + QPoint(40, 0));
+  const int dragged = split->sizes()[0];
+  ASSERT_GT(dragged, before + 20);
+  // Figures of the same width: the handle stays where the user put it.
+  enter(109, "90000");
+  click(117);
+  EXPECT_EQ(split->sizes()[0], dragged);
+  // Figures the table has no room for there: it widens for them.
+  enter(109, "100000000000");
+  click(117);
+  QHeaderView *h = child<QTableView>("table")->horizontalHeader();
+  int columns = 0;
+  for (int c = 0; c < SCHED_COLUMNS; ++c) columns += h->sectionSize(c);
+  if (columns + 260 < win()->screen()->availableGeometry().width()) {
+    EXPECT_GT(split->sizes()[0], dragged);
+    EXPECT_LE(h->sectionViewportPosition(SCHED_BALANCE) + h->sectionSize(SCHED_BALANCE),
+              child<QTableView>("table")->viewport()->width());
+  }
+}
+
+// --- Whose balance it is -------------------------------------------------------
+
+TEST_F(ScheduleWindow, ASavingsPlanKeepsItsSignsAndSaysTheSavingsAreYours) {
+  struct Row {
+    const char *name;
+    const char *term, *rate, *pv, *pmt;
+    bool per_year;  // "/ 12" on every rate
+    int solve;
+    const char *totals, *outcome;
+  };
+  const Row rows[] = {
+      {"240 months at 7 %/12 from 10000 with 500 a month", "240", "7", "-10000", "-500", true, 106,
+       "Paid $-120000.00    Interest $-170850.72    Balance left $-300850.72",
+       "At the end your savings reach $300850.72."},
+      {"the mortgage", "360", "0.5", "100000", "", false, 105,
+       "Paid $-215838.00    Interest $115838.53    Balance left $0.53", "At the end you owe $0.53."},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    if (IsDlgButtonChecked(h_, 113) != (r.per_year ? 1u : 0u)) click(113);
+    click(r.solve);
+    enter(107, r.term);
+    enter(108, r.rate);
+    enter(109, r.pv);
+    if (*r.pmt) enter(110, r.pmt);
+    if (r.solve != 106) enter(111, "0");
+    click(117);
+    key(Qt::Key_F5);
+    ASSERT_NE(win(), nullptr);
+    // The figures keep their cash-flow signs; the words say whose they are.
+    EXPECT_EQ(child<QLabel>("totals")->text().toStdString(), r.totals);
+    QLabel *outcome = child<QLabel>("outcome");
+    EXPECT_TRUE(outcome->isVisible());
+    EXPECT_EQ(outcome->text().toStdString(), r.outcome);
+    // The headings say what each sign means, to the eye and to a screen reader.
+    for (int c = SCHED_PAYMENT; c < SCHED_COLUMNS; ++c) {
+      std::string heading = schedheading(c, false), signs = schedsigns(c);
+      std::string lines = signs;
+      if (size_t comma = lines.find(", "); comma != std::string::npos) lines.replace(comma, 2, "\n");
+      EXPECT_EQ(model()->headerData(c, Qt::Horizontal).toString().toStdString(), heading + "\n" + lines);
+      EXPECT_EQ(model()->headerData(c, Qt::Horizontal, Qt::AccessibleTextRole).toString().toStdString(),
+                heading + ", " + signs);
+    }
+    EXPECT_EQ(model()->headerData(SCHED_NUMBER, Qt::Horizontal).toString(), QStringLiteral("Period"));
+    // The saved table keeps the headings of a file.
+    EXPECT_EQ(schedwin::csv().substr(0, schedwin::csv().find('\r')), "Period,Payment,Interest,Principal,Balance");
+    win()->close();
+  }
+  if (IsDlgButtonChecked(h_, 113)) click(113);
+
+  // No periods: no words of an end.
+  enter(107, "0");
+  key(Qt::Key_F5);
+  EXPECT_FALSE(child<QLabel>("outcome")->isVisible());
+}
+
+TEST_F(ScheduleWindow, FollowsPaymentsInAdvanceAndTellsTheLastPayment) {
+  mortgage();
+  key(Qt::Key_F5);
+  ASSERT_EQ(cell(1, 2), QStringLiteral("$500.00"));
+  // Ctrl+B pays in advance: the window follows without a recalculation.
+  key(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_EQ(PayBegin, 1);
+  EXPECT_EQ(text(110), "$-599.55");
+  EXPECT_EQ(cell(1, 2), QStringLiteral("$497.00"));  // 0.5 % of 100000 less 599.55
+  EXPECT_EQ(child<QLabel>("values")->text(),
+            QStringLiteral("Term 360    Rate 0.5000%    Present Value $100000.00    Payment $-599.55    Future Value "
+                           "$0.00    Paid at the start of each period"));
+  // 599.55 in advance pays the loan off before its last period, and more.
+  EXPECT_TRUE(cell(360, 4).startsWith(QStringLiteral("$-"))) << cell(360, 4).toStdString();
+  EXPECT_FALSE(child<QLabel>("totals")->text().contains(QStringLiteral("Last payment")));
+  // Solved in advance, 596.57 rounded to the cent overpays by 2.34: the
+  // last payment is less.
+  click(117);
+  ASSERT_EQ(text(110), "$-596.57");
+  EXPECT_TRUE(child<QLabel>("totals")->text().endsWith(QStringLiteral("    Last payment $-594.25")))
+      << child<QLabel>("totals")->text().toStdString();
+  EXPECT_EQ(cell(360, 1), QStringLiteral("$-594.25"));
+  EXPECT_EQ(cell(360, 4), QStringLiteral("$0.00"));
+  // Back at the end of each period, 596.57 falls short of the loan: every
+  // payment is whole.
+  key(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_FALSE(child<QLabel>("totals")->text().contains(QStringLiteral("Last payment")));
+  EXPECT_EQ(cell(360, 1), QStringLiteral("$-596.57"));
+}
+
 // --- Views and export ---------------------------------------------------------
 
 TEST_F(ScheduleWindow, ByYearGroupsTwelvePeriodsAndTheExportsFollowTheView) {
@@ -277,6 +464,50 @@ TEST_F(ScheduleWindow, SaveWritesTheCsvWholeThroughATemporaryFile) {
   int entries = 0;
   for (auto &e : fs::directory_iterator(out)) entries += e.path() != file;
   EXPECT_EQ(entries, 0);
+}
+
+TEST_F(ScheduleWindow, ASaveOverAFileKeepsItsModeAndClearsWhatAStoppedSaveLeft) {
+  mortgage();
+  key(Qt::Key_F5);
+  fs::path out = dir_ / "out";
+  fs::create_directory(out);
+  struct Row {
+    const char *row;
+    fs::perms before;
+  };
+  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+  const Row rows[] = {
+      {"a private file", rw},
+      {"one the group reads", rw | fs::perms::group_read},
+      {"one all read", rw | fs::perms::group_read | fs::perms::others_read},
+  };
+  fs::path file = out / "mine.csv";
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.row);
+    { std::ofstream(file) << "an older table"; }
+    fs::permissions(file, r.before);
+    // A save stopped halfway left its temporary file.
+    { std::ofstream(out / "mine.csv.tmp") << "half a table"; }
+    mode_t mask = umask(022);
+    EXPECT_TRUE(schedwin::save(QString::fromStdString(file.string())));
+    EXPECT_EQ(umask(mask), 022u) << "the save changed the process umask";
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(slurp(file), schedwin::csv());
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, r.before);
+    std::vector<std::string> left;
+    for (auto &e : fs::directory_iterator(out)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"mine.csv"});
+  }
+
+  // Saved through a link, the file stays linked and keeps its mode.
+  fs::path real = dir_ / "real.csv", link = out / "linked.csv";
+  { std::ofstream(real) << "an older table"; }
+  fs::permissions(real, rw);
+  fs::create_symlink(real, link);
+  EXPECT_TRUE(schedwin::save(QString::fromStdString(link.string())));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(slurp(real), schedwin::csv());
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, rw);
 }
 
 TEST_F(ScheduleWindow, AFailedSaveSaysWhereAndWhyAndLeavesNoHalfFile) {
@@ -357,7 +588,7 @@ TEST_F(ScheduleWindow, TheChartDrawsBothLinesSharplyAtAnyScale) {
   int b1 = pixels_of(chart, schedwin::Chart::balance_color(), 1);
   int i1 = pixels_of(chart, schedwin::Chart::interest_color(), 1);
   EXPECT_GT(b1, 300);
-  EXPECT_GT(i1, 300);
+  EXPECT_GT(i1, 150);  // dashed
   // Drawn again for a screen of twice the density: a picture blown up
   // would have at most four times the pixels of the line's own colour, and
   // fewer once smoothed. Lines drawn anew are twice as long and thick with
@@ -369,6 +600,145 @@ TEST_F(ScheduleWindow, TheChartDrawsBothLinesSharplyAtAnyScale) {
 
   enter(107, "0");
   EXPECT_EQ(pixels_of(chart, schedwin::Chart::balance_color(), 1), 0);
+}
+
+TEST(ChartAmount, AsFewDigitsAsTellTheTicksApartAtAnyMagnitude) {
+  struct Row {
+    double v, step;
+    const char *text;
+  };
+  const Row rows[] = {
+      {0, 1, "$0"},
+      {1e-9, 100, "$0"},  // what is left of 0 after adding up steps
+      {0.5, 0.5, "$0.5"},
+      {0.25, 0.05, "$0.25"},
+      {-3, 1, "$-3"},
+      {500, 100, "$500"},
+      {999, 1, "$999"},
+      {1000, 1000, "$1k"},
+      {1500, 500, "$1.5k"},
+      {-20000, 10000, "$-20k"},
+      {999999.7, 0.1, "$1M"},  // rounds up into the millions
+      {1234567, 1000, "$1.235M"},  // no more than three places, however small the step
+      {1000000, 500000, "$1M"},
+      {-1200000, 200000, "$-1.2M"},
+      {3e9, 1e9, "$3B"},
+      {2.5e12, 5e11, "$2.5T"},
+      {999.9e12, 1e12, "$1e15"},  // rounds up out of the trillions
+      {2e15, 1e15, "$2e15"},
+      {4.6e76, 2e75, "$4.6e76"},
+      {-1e300, 5e299, "$-1e300"},
+      {1.75e200, 2.5e198, "$1.75e200"},
+      {9.96e76, 2e75, "$1e77"},  // 9.96 at one place is 10.0: the next power
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(schedwin::chart_amount(r.v, r.step).toStdString(), r.text);
+  }
+}
+
+// The labels of a chart of size w x h, drawn once.
+const std::vector<std::pair<QRectF, QString>> &drawn(schedwin::Chart *chart, int w, int h) {
+  chart->resize(w, h);
+  QImage img(chart->size(), QImage::Format_ARGB32);
+  chart->render(&img);
+  return chart->labels();
+}
+
+TEST_F(ScheduleWindow, TheChartsLabelsStayShortAndApartAtAnyMagnitudeAndSize) {
+  struct Row {
+    const char *name;
+    const char *term, *rate, *pv, *pmt;
+    int solve;  // the Solve For button
+  };
+  const Row rows[] = {
+      {"the mortgage", "360", "0.5", "100000", "0", 105},
+      {"100000 over 32767 periods at 0.5 %", "32767", "0.5", "100000", "0", 106},
+      {"a cent over 2 periods", "2", "0", "0.01", "0", 105},
+      {"a savings plan", "240", "0.5833333", "-10000", "-500", 106},
+  };
+  for (const Row &r : rows) {
+    click(r.solve);
+    enter(107, r.term);
+    enter(108, r.rate);
+    enter(109, r.pv);
+    if (r.solve != 105) enter(110, r.pmt);
+    click(117);
+    key(Qt::Key_F5);
+    auto *chart = child<schedwin::Chart>("chart");
+    ASSERT_NE(chart, nullptr);
+    for (QSize size : {QSize(400, 300), QSize(220, 160), QSize(900, 700)}) {
+      SCOPED_TRACE(std::string(r.name) + " at " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+      const auto &labels = drawn(chart, size.width(), size.height());
+      ASSERT_GE(labels.size(), 4u);
+      int y_labels = 0, x_labels = 0;
+      for (size_t i = 0; i < labels.size(); ++i) {
+        const auto &[rect, text] = labels[i];
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(text.size(), 8);
+        EXPECT_TRUE(QRectF(chart->rect()).contains(rect));
+        for (size_t j = 0; j < i; ++j)
+          EXPECT_FALSE(rect.intersects(labels[j].first)) << "runs into " << labels[j].second.toStdString();
+        (text.startsWith(QLatin1Char('$')) ? y_labels : x_labels)++;
+      }
+      EXPECT_GE(y_labels, 2);
+      EXPECT_GE(x_labels, 2);
+      // The labels leave the plot most of the width.
+      double widest = 0;
+      for (const auto &[rect, text] : labels)
+        if (text.startsWith(QLatin1Char('$'))) widest = std::max(widest, rect.width());
+      EXPECT_LT(widest, size.width() / 3.0);
+      // A larger chart takes more ticks where it has the room.
+      if (size.height() == 700) {
+        EXPECT_GE(y_labels, 6);
+      }
+      if (size.width() == 900 && std::atoi(r.term) >= 6) {
+        EXPECT_GE(x_labels, 6);
+      }
+    }
+    win()->close();
+  }
+}
+
+TEST_F(ScheduleWindow, TheCurvesDifferByTheirLineAsWellAsTheirColour) {
+  QPen balance = schedwin::Chart::balance_pen(), interest = schedwin::Chart::interest_pen();
+  EXPECT_NE(balance.style(), interest.style());
+  EXPECT_NE(balance.style(), Qt::NoPen);
+  EXPECT_NE(interest.style(), Qt::NoPen);
+  // Drawn, the dashed curve leaves gaps: along the mortgage's interest,
+  // which rises across the whole plot, some columns of the plot have none
+  // of its colour while the balance's solid line is in every one.
+  mortgage();
+  key(Qt::Key_F5);
+  auto *chart = child<schedwin::Chart>("chart");
+  chart->resize(400, 300);
+  QImage img(chart->size(), QImage::Format_ARGB32);
+  img.fill(Qt::white);
+  chart->render(&img);
+  double left = 1e9, right = 0;
+  for (const auto &[rect, text] : chart->labels())
+    if (!text.startsWith(QLatin1Char('$'))) {
+      left = std::min(left, rect.center().x());
+      right = std::max(right, rect.center().x());
+    }
+  ASSERT_LT(left + 100, right);
+  // Near the colour: a line's edge smoothed into the white is not.
+  auto near = [](QRgb c, QColor want) {
+    return std::abs(qRed(c) - want.red()) + std::abs(qGreen(c) - want.green()) + std::abs(qBlue(c) - want.blue()) < 60;
+  };
+  int without_interest = 0, without_balance = 0;
+  for (int x = (int)left + 10; x < (int)right - 10; ++x) {
+    bool i = false, b = false;
+    for (int y = 0; y < img.height(); ++y) {
+      QRgb c = img.pixel(x, y);
+      i = i || near(c, schedwin::Chart::interest_color());
+      b = b || near(c, schedwin::Chart::balance_color());
+    }
+    without_interest += !i;
+    without_balance += !b;
+  }
+  EXPECT_GT(without_interest, 10);
+  EXPECT_EQ(without_balance, 0);
 }
 
 // --- Keyboard and screen reader -----------------------------------------------
@@ -387,8 +757,10 @@ TEST_F(ScheduleWindow, EveryPartIsReachedByTabAndNamed) {
   };
   const std::vector<Row> order = {
       {"table", QStringLiteral("Schedule")}, {"chart", QStringLiteral("Chart of the balance and the interest so far")},
-      {"totals", QStringLiteral("Totals")},  {"byyear", QStringLiteral("By year")},
+      {"totals", QStringLiteral("Totals")},  {"outcome", QStringLiteral("At the end")},
+      {"byyear", QStringLiteral("By year")},
       {"copy", QStringLiteral("Copy")},      {"save", QStringLiteral("Save")},
+      {"print", QStringLiteral("Print")},    {"pdf", QStringLiteral("Save as PDF")},
       {"close", QStringLiteral("Close")},
   };
   child<QTableView>("table")->setFocus();
@@ -403,7 +775,8 @@ TEST_F(ScheduleWindow, EveryPartIsReachedByTabAndNamed) {
   QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(child<QWidget>("chart"));
   EXPECT_EQ(chart->text(QAccessible::Description),
             QStringLiteral("Balance $100000.00 before period 1 and $0.53 after period 360; interest over the 360 "
-                           "periods $115838.53."));
+                           "periods $115838.53 charged to you. At the end you owe $0.53. A balance above 0 is what you "
+                           "owe; below 0 it is yours."));
   // The table's cells read as they show.
   QAccessibleInterface *table = QAccessible::queryAccessibleInterface(child<QTableView>("table"));
   ASSERT_NE(table->tableInterface(), nullptr);

@@ -22,6 +22,7 @@
 #include "qtdialog.h"
 #include "qttest.h"
 #include "wndclass.h"
+#include "widgets.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(Window, EveryControlSitsWhereTheTemplatePutsItInDialogUnits) {
   auto px = [&](int du) { return static_cast<int>(std::lround(du * base.width() / 4)); };
   auto py = [&](int du) { return static_cast<int>(std::lround(du * base.height() / 8)); };
   const win::rc::Dialog &t = dlg_->tmpl();
-  ASSERT_EQ(dlg_->count(), 40);
+  ASSERT_EQ(dlg_->count(), 41);
   for (int i = 0; i < dlg_->count(); ++i) {
     const win::rc::Control &c = t.controls[i];
     SCOPED_TRACE("control " + std::to_string(i + 1) + " \"" + c.text + "\" id " + std::to_string(c.id));
@@ -208,12 +209,11 @@ TEST(WindowScript, MenuAndDescriptionsComeFromTheScriptTheDialogIsFrom) {
 
 TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   QList<QAction *> bar = dlg_->menu_bar()->actions();
-  ASSERT_EQ(bar.size(), 3);
-  EXPECT_EQ(bar[0]->text(), QStringLiteral("File"));
-  EXPECT_EQ(bar[1]->text(), QStringLiteral("View"));
-  EXPECT_EQ(bar[2]->text(), QStringLiteral("Help"));
+  ASSERT_EQ(bar.size(), 6);
+  const char *names[] = {"File", "View", "Calculate", "Memory", "Options", "Help"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bar[i]->text(), QString::fromUtf8(names[i]));
   QList<QAction *> file = bar[0]->menu()->actions(), view = bar[1]->menu()->actions(),
-                   help = bar[2]->menu()->actions();
+                   options = bar[4]->menu()->actions(), help = bar[5]->menu()->actions();
   // The key at an item's right is its shortcut, apart from its name, so a
   // screen reader says each on its own.
   ASSERT_EQ(file.size(), 1);
@@ -222,6 +222,9 @@ TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   ASSERT_EQ(view.size(), 1);
   EXPECT_EQ(view[0]->text(), QStringLiteral("Schedule"));
   EXPECT_EQ(view[0]->shortcut(), QKeySequence(Qt::Key_F5));
+  ASSERT_FALSE(options.isEmpty());
+  EXPECT_EQ(options.back()->text(), QStringLiteral("Payments at Start of Period"));
+  EXPECT_EQ(options.back()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
   ASSERT_EQ(help.size(), 4);
   EXPECT_EQ(help[0]->text(), QStringLiteral("Contents"));
   EXPECT_EQ(help[0]->shortcut(), QKeySequence(Qt::Key_F1));
@@ -229,11 +232,156 @@ TEST_F(Window, MenuShowsItsShortcutTextsAndPostsItsCommands) {
   EXPECT_EQ(help[1]->text(), QStringLiteral("Ombrell"));
   EXPECT_TRUE(help[2]->isSeparator());
   EXPECT_EQ(help[3]->text(), QStringLiteral("About"));
+  struct Row {
+    int command;
+    const char *text;
+    QKeySequence key;
+  };
+  const Row rows[] = {
+      {210, "ReCalc", QKeySequence(Qt::Key_F9)},
+      {211, "Clear", QKeySequence(Qt::CTRL | Qt::Key_L)},
+      {212, "+/-", QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {213, "* 12", QKeySequence(Qt::CTRL | Qt::Key_M)},
+      {214, "/ 12", QKeySequence(Qt::CTRL | Qt::Key_D)},
+      {221, "Mem 1", QKeySequence(Qt::CTRL | Qt::Key_1)},
+      {226, "Mem 6", QKeySequence(Qt::CTRL | Qt::Key_6)},
+      {231, "Rcl 1", QKeySequence(Qt::ALT | Qt::Key_1)},
+      {236, "Rcl 6", QKeySequence(Qt::ALT | Qt::Key_6)},
+      {240, "Auto Recalc", QKeySequence(Qt::CTRL | Qt::Key_R)},
+      {241, "* 12 on Every Term", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+      {242, "/ 12 on Every Rate", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.text);
+    QAction *a = dlg_->command(r.command);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(), QString::fromUtf8(r.text));
+    EXPECT_EQ(a->shortcut(), r.key);
+  }
 
   help[3]->trigger();
   EXPECT_TRUE(sent().empty());  // posted, not sent
   pump();
   EXPECT_EQ(sent(), std::vector<Sent>{command(203, 0)});
+}
+
+TEST_F(Window, AMenuItemCheckedOnceIsACheckItem) {
+  QAction *item = dlg_->command(243);
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(item->text(), QStringLiteral("Payments at Start of Period"));
+  HMENU m = GetMenu(h_);
+  ASSERT_EQ(m, h_);
+  EXPECT_EQ(CheckMenuItem(m, 243, MF_BYCOMMAND | MF_CHECKED), (DWORD)MF_UNCHECKED);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(GetMenuState(m, 243, MF_BYCOMMAND), (UINT)MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(m, 243, MF_BYCOMMAND | MF_UNCHECKED), (DWORD)MF_CHECKED);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_FALSE(item->isChecked());
+  // The others are plain items until checked; one the menu lacks has none.
+  EXPECT_FALSE(dlg_->menu_bar()->actions()[1]->menu()->actions()[0]->isCheckable());
+  EXPECT_EQ(CheckMenuItem(m, 999, MF_BYCOMMAND | MF_CHECKED), (DWORD)-1);
+}
+
+TEST_F(Window, ADescriptionSetIsTheScreenReadersUntilCleared) {
+  QWidget *payment = w(110), *autocalc = w(125);
+  EXPECT_TRUE(payment->accessibleDescription().isEmpty());
+  SetDlgItemDescription(h_, 110, "Paid at the start of each period");
+  EXPECT_EQ(payment->accessibleDescription(), QStringLiteral("Paid at the start of each period"));
+  char t[64];
+  GetDlgItemDescription(h_, 110, t, sizeof t);
+  EXPECT_STREQ(t, "Paid at the start of each period");
+  SetDlgItemDescription(h_, 110, "");
+  EXPECT_TRUE(payment->accessibleDescription().isEmpty());
+  // Cleared, a control gets back the description of its string resource.
+  SetDlgItemDescription(h_, 125, "Something else");
+  SetDlgItemDescription(h_, 125, "");
+  EXPECT_EQ(autocalc->accessibleDescription(), QStringLiteral("Solve again after every change"));
+}
+
+TEST_F(Window, MenuItemsTakeCheckMarksAndTipsByCommand) {
+  HMENU menu = GetMenu(h_);
+  ASSERT_EQ(menu, h_);
+  QAction *a = dlg_->command(240);
+  ASSERT_NE(a, nullptr);
+  // An item becomes a check item with its first mark; each call says what
+  // the mark was.
+  EXPECT_FALSE(a->isCheckable());
+  EXPECT_EQ(CheckMenuItem(menu, 240, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+  EXPECT_TRUE(a->isCheckable());
+  EXPECT_TRUE(a->isChecked());
+  EXPECT_EQ(CheckMenuItem(menu, 240, MF_BYCOMMAND | MF_UNCHECKED), static_cast<DWORD>(MF_CHECKED));
+  EXPECT_FALSE(a->isChecked());
+  EXPECT_EQ(CheckMenuItem(menu, 999, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(-1));
+  EXPECT_EQ(CheckMenuItem(0, 240, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(-1));
+
+  // A tip shows on the item and the control, and a screen reader hears it
+  // after what the control is for.
+  SetMenuItemTip(menu, 221, "Memory 1: Term 360");
+  EXPECT_EQ(dlg_->command(221)->toolTip(), QStringLiteral("Memory 1: Term 360"));
+  QAccessibleInterface *item = QAccessible::queryAccessibleInterface(dlg_->command(221));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("Mem 1"));
+  EXPECT_EQ(item->text(QAccessible::Description), QStringLiteral("Memory 1: Term 360"));
+  ASSERT_NE(item->actionInterface(), nullptr);
+  EXPECT_EQ(item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+            QStringList{QStringLiteral("Ctrl+1")});
+  SetDlgItemTip(h_, 119, "Memory 1: Term 360");
+  QWidget *button = dlg_->widget(dlg_->index_of_id(119));
+  EXPECT_EQ(button->toolTip(), QStringLiteral("Memory 1: Term 360"));
+  EXPECT_EQ(button->accessibleDescription(),
+            QStringLiteral("Store the five values and the note in memory 1. Memory 1: Term 360"));
+  SetDlgItemTip(h_, 119, "");
+  EXPECT_EQ(button->accessibleDescription(), QStringLiteral("Store the five values and the note in memory 1"));
+}
+
+// The bar in keyboard mode gives the keyboard back to the field on
+// Escape, also after the window was deactivated in the mode (Wayland
+// compositors deactivate it when a keyboard comes or goes), which Qt ends
+// leaving the bar focused: the mode comes back when the window does.
+TEST_F(Window, TheMenuBarsKeyboardModeOutlastsDeactivationAndEscapeLeavesIt) {
+  QMenuBar *bar = dlg_->menu_bar();
+  QWidget other;
+  other.resize(100, 100);
+  // As the window system delivers keys: to the window, which hands them
+  // to the bar when it has the keyboard.
+  auto press = [&](Qt::Key k) {
+    QTest::keyClick(window()->windowHandle(), k);
+    pump();
+  };
+  struct Row {
+    const char *name;
+    std::function<void()> act;
+  };
+  const std::vector<Row> rows = {
+      {"the mode alone", [] {}},
+      {"another window active for a while", [&] {
+         other.show();
+         activate(&other);
+         activate(window());
+       }},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    activate(window());
+    SetDlgItemText(h_, 107, "42");
+    focus(107);
+    SendDlgItemMessage(h_, 107, EM_SETSEL, 0, MAKELONG(2, 2));
+    press(Qt::Key_F10);
+    ASSERT_TRUE(bar->hasFocus());
+    ASSERT_EQ(bar->activeAction(), bar->actions().first());
+    r.act();
+    pump();
+    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_EQ(bar->activeAction(), bar->actions().first());
+    press(Qt::Key_Escape);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), w(107));
+    press(Qt::Key_7);
+    EXPECT_NE(text(107).find('7'), std::string::npos) << text(107);
+    EXPECT_EQ(focus_id(), 107);
+    other.hide();
+  }
 }
 
 TEST_F(Window, RadioButtonsAndCheckBoxesAreTheModulesClasses) {
@@ -305,12 +453,13 @@ TEST_F(Window, FocusNotificationsComeOnceAtEveryMoveAndNeverOtherwise) {
          activate(window());
          show_help(HELP_QUIT, 0);
        }, {}, 107},
+      // Only the procedure's chance to bring the pop-up's items up to date.
       {"a menu opened and closed", [&] {
          QMenu *m = dlg_->menu_bar()->actions()[0]->menu();
          m->popup(window()->mapToGlobal(QPoint(10, 10)));
          ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
          QTest::keyClick(m, Qt::Key_Escape);
-       }, {}, 107},
+       }, {{WM_INITMENUPOPUP, static_cast<WPARAM>(h_), MAKELONG(0, 0)}}, 107},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);
@@ -434,6 +583,8 @@ TEST_F(Window, AcceleratorsTakeTheirKeysBeforeAnyControl) {
       {"Alt+Shift+n is not Alt+n", Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier, 0},
       {"Ctrl+Alt+t is not Alt+t", Qt::Key_T, Qt::AltModifier | Qt::ControlModifier, 0},
       {"Shift+Enter is not Enter", Qt::Key_Return, Qt::ShiftModifier, 0},
+      {"Ctrl+B", Qt::Key_B, Qt::ControlModifier, 243},
+      {"Ctrl+Shift+B is not Ctrl+B", Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, 0},
   };
   for (int field : {107, 123}) {
     for (const Row &r : rows) {
@@ -696,6 +847,55 @@ TEST_F(Window, AWideValueShowsItsBeginningAndItsTooltipHoldsItAll) {
   EXPECT_TRUE(pmt->toolTip().isEmpty());
 }
 
+// Without the focus, a value cut by the field's width shows as a line edit
+// shows it, from its beginning, up to an ellipsis at the cut; with the
+// focus, the whole text is there to edit.
+TEST_F(Window, AValueCutByTheFieldsWidthShowsAnEllipsisWithoutTheFocus) {
+  auto *field = qobject_cast<win::qt::FieldEdit *>(w(109));
+  ASSERT_NE(field, nullptr);
+  // A line edit of Qt's own beside it, alike but for the ellipsis.
+  QLineEdit plain(field->parentWidget());
+  plain.setFocusPolicy(Qt::NoFocus);
+  plain.setFont(field->font());
+  plain.setAlignment(field->alignment());
+  plain.setFrame(field->hasFrame());
+  plain.setGeometry(field->geometry().translated(0, field->height() * 4));
+  plain.show();
+  for (const char *v : {"$1.797693134862315710000000000000000000000e+308", "$-15801700000000.06"}) {
+    SCOPED_TRACE(v);
+    SetDlgItemText(h_, 109, v);
+    plain.setText(QString::fromUtf8(v));
+    plain.setCursorPosition(0);
+    focus(108);
+    QString shown = field->elided();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(v).startsWith(shown.chopped(1)));
+    QImage cut = field->grab().toImage(), whole = plain.grab().toImage();
+    ASSERT_EQ(cut.size(), whole.size());
+    // Pixel columns alike up to the ellipsis, and unlike within it.
+    QFontMetrics fm(field->font());
+    int kept = fm.horizontalAdvance(shown.chopped(1));
+    auto column_alike = [&](int x) {
+      for (int y = 0; y < cut.height(); ++y)
+        if (cut.pixel(x, y) != whole.pixel(x, y)) return false;
+      return true;
+    };
+    int alike = 0;
+    while (alike < cut.width() && column_alike(alike)) ++alike;
+    EXPECT_GE(alike, kept) << "the beginning differs from a line edit's at x " << alike;
+    bool differs = false;
+    for (int x = alike; x < cut.width(); ++x) differs = differs || !column_alike(x);
+    EXPECT_TRUE(differs) << "no ellipsis drawn";
+    // The tooltip and the accessible value keep the whole text.
+    EXPECT_EQ(field->toolTip().toStdString(), v);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Value).toStdString(), v);
+    // With the focus the text is whole, to edit.
+    focus(109);
+    EXPECT_TRUE(field->elided().isEmpty());
+    EXPECT_EQ(field->text().toStdString(), v);
+  }
+}
+
 // Every character refused is a beep; the notes count characters, a line
 // break as two, whatever their bytes.
 TEST_F(Window, RefusedCharactersBeepAndTheNotesCountCharacters) {
@@ -813,6 +1013,30 @@ TEST_F(Window, ScreenReadersTellControlsWithTheSameCaptionApart) {
   QAccessibleInterface *exit = menu->child(0);
   EXPECT_EQ(exit->text(QAccessible::Name).toStdString(), "Exit");
   EXPECT_EQ(exit->text(QAccessible::Accelerator).toStdString(), "F3");
+}
+
+// The status line is heard, not looked for: a status bar that never takes
+// the focus, whose name and text are what it shows, read back at once by
+// the program. (What it announces, and when, a real AT-SPI client hears in
+// tests/a11y/status.py: this platform has no accessibility bridge.)
+TEST_F(Window, TheStatusLineIsAStatusBarThatShowsWhatWasSetAtOnce) {
+  QWidget *line = w(140);
+  QAccessibleInterface *a = QAccessible::queryAccessibleInterface(line);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::StatusBar);
+  EXPECT_FALSE(a->state().focusable);
+  EXPECT_EQ(line->focusPolicy(), Qt::NoFocus);
+  for (const char *t : {"Payment: $-599.55", "Payment: $-599.55",
+                        "Payment: $-0.01  Read 1 from \u201c1,234.56\u201d: the text after \u201c1\u201d is not part of a "
+                        "number",
+                        ""}) {
+    SCOPED_TRACE(t);
+    SetDlgItemText(h_, 140, t);
+    EXPECT_EQ(text(140), t);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), t);
+    EXPECT_EQ(a->textInterface()->text(0, -1).toStdString(), t);
+    EXPECT_EQ(a->textInterface()->characterCount(), QString::fromUtf8(t).size());
+  }
 }
 
 // --- Closing -------------------------------------------------------------

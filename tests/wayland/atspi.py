@@ -1,7 +1,8 @@
 """mortgage.sh's hands on the dialog, through the accessibility bus: waits
 until "Payment" is chosen, presses "ReCalc", reads the Payment field, and
 presses "Mem 1". With the arguments "term TEXT", waits until the Term field
-reads TEXT instead. Every wait is bounded."""
+reads TEXT instead ("term-like TEXT...": one of them); with "menu NAME", until the menu bar's highlighted menu
+is NAME ("-": none). Every wait is bounded."""
 import sys
 import time
 
@@ -52,9 +53,22 @@ def text(field):
 
 def main():
     dlg = wait("the dialog is not on the accessibility bus", dialog)
-    if sys.argv[1:2] == ["term"]:
+    if sys.argv[1:2] == ["menu"]:
+        # The menu bar's menu that is highlighted, or "-" for none.
+        bar = wait("no menu bar", lambda: next((n for n in dlg if n.getRoleName() == "menu bar"), None))
+
+        def highlighted():
+            lit = [m.name for m in bar if m.getState().contains(pyatspi.STATE_FOCUSED)]
+            return lit[0] if lit else "-"
+        wait("the menu highlighted is %r, not %r" % (highlighted(), sys.argv[2]),
+             lambda: highlighted() == sys.argv[2])
+        return
+    if sys.argv[1:2] in (["term"], ["term-like"]):
         term = wait("no field Term", lambda: find(dlg, "text", "Term"))
-        wait("Term shows %r, not %r" % (text(term), sys.argv[2]), lambda: text(term) == sys.argv[2])
+        if sys.argv[1] == "term":
+            wait("Term shows %r, not %r" % (text(term), sys.argv[2]), lambda: text(term) == sys.argv[2])
+        else:
+            wait("Term shows %r, not one of %s" % (text(term), sys.argv[2:]), lambda: text(term) in sys.argv[2:])
         return
     radio = wait("no radio button Payment", lambda: find(dlg, "radio button", "Payment"))
     wait("Payment was never chosen",

@@ -58,6 +58,11 @@ env=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 [ -n "${ASAN_OPTIONS:-}" ] && env+=(ASAN_OPTIONS="$ASAN_OPTIONS")
 [ -n "${UBSAN_OPTIONS:-}" ] && env+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
 [ -n "${LSAN_OPTIONS:-}" ] && env+=(LSAN_OPTIONS="$LSAN_OPTIONS")
+# Under the leak checker, no EGL: Mesa's software driver, which Qt's EGL
+# buffer integration loads, keeps a buffer and is unloaded before the check
+# runs, so its leak comes unnamed and no suppression can take it. The
+# widgets draw into shared memory either way.
+[ -n "${ASAN_OPTIONS:-}" ] && env+=(QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none)
 
 cat >"$work/sway.conf" <<'CONF'
 xwayland disable

@@ -4,9 +4,11 @@
 # room (at 1280x1024, at 800x600 and at scale 2), fits the screen, closes
 # with Escape, and comes up above the calculator by where it stands now
 # whenever a help key shows a topic.
-#   help.sh PROGRAM
+# At start the dialog keeps the keyboard: digits typed at once reach Term.
+#   help.sh PROGRAM DRIVER
 set -euo pipefail
-prog=${1:?usage: help.sh PROGRAM}
+prog=${1:?usage: help.sh PROGRAM DRIVER}
+driver=${2:?usage: help.sh PROGRAM DRIVER}
 XS_NAME=help
 . "$(dirname "$0")/xsession.sh"
 
@@ -55,8 +57,8 @@ wait_help() {  # shown|hidden
   return 1
 }
 
-# Until COMMAND succeeds, polling; false when it has not within 10 s, a bound
-# for a program that never gets there, not a wait for a slow machine.
+# Runs the command until it succeeds, for up to 10 s: what the window
+# manager does for a request happens after the request, at its own pace.
 eventually() {
   local i
   for i in $(seq 200); do
@@ -66,17 +68,21 @@ eventually() {
   return 1
 }
 
-# Whether the manager has framed the window: it states the frame's extents.
-framed() {
-  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '
+framed() {  # ID: the manager has put its frame round the window
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
 }
 
-# Whether the help window is off the dialog, as the frames stand now.
-apart() {
-  local dx dy dw dh hx hy hw hh
-  read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
-  read -r hx hy hw hh <<<"$(frame_of "$1")"
-  ! overlap "$hx" "$hy" "$hw" "$hh" "$dx" "$dy" "$dw" "$dh"
+clear_of() {  # A B: window A's frame shares no pixel with B's
+  local a b
+  read -r -a a <<<"$(frame_of "$1")"
+  read -r -a b <<<"$(frame_of "$2")"
+  ! overlap "${a[@]}" "${b[@]}"
+}
+
+at_place() {  # ID X Y: the window's frame stands at X,Y
+  local f
+  read -r -a f <<<"$(frame_of "$1")"
+  [ "${f[0]}" -eq "$2" ] && [ "${f[1]}" -eq "$3" ]
 }
 
 overlap() {  # X Y W H X Y W H: whether the two rectangles share a pixel
@@ -90,13 +96,30 @@ check_at() {
   screen_w=${screen%x*} screen_h=${screen#*x}
   XS_SCREEN=$screen xs_begin
   xs_wm
-  QT_SCALE_FACTOR=$scale xs_start "$prog"
+  export QT_SCALE_FACTOR=$scale
+  xs_layout "$driver" 119
+  # Started as a user starts it: nothing gives the dialog the focus but the
+  # window manager, and the help is shown without taking it.
+  "$prog" >"$XS_WORK/program.log" 2>&1 &
+  XS_PROG_PID=$!
+  XS_WIN=$(timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta$' | head -n1) || true
+  [ -n "$XS_WIN" ] || { complain "$at: the dialog never showed"; return; }
+  timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta Help$' >/dev/null ||
+    { complain "$at: no help window at start"; return; }
   help=$(visible_help)
-  [ -n "$help" ] || { complain "$at: no help window at start"; return; }
+  local i
+  for i in $(seq 100); do
+    [ "$(xdotool getwindowfocus)" = "$XS_WIN" ] && break
+    sleep 0.05
+  done
+  [ "$(xdotool getwindowfocus)" = "$XS_WIN" ] || complain "$at: at start the keyboard is not with the dialog"
+  # Digits typed at once reach Term: Mem 1 (clicked where the driver says,
+  # in the server's pixels) stores them.
+  xdotool type --delay 15 42
+  read -r x y w h <<<"${XS_AT[119]}"
+  xdotool mousemove --window "$XS_WIN" $(((x + w / 2) * scale)) $(((y + h / 2) * scale)) click 1
+  xs_wait_file '^mem1=42,' || complain "$at: the digits typed at start did not reach Term"
   eventually framed "$XS_WIN" && eventually framed "$help" || complain "$at: the manager framed no window"
-  # The help moves once the program knows the dialog's frame; where it
-  # settles is what the user sees.
-  eventually apart "$help" || true
   read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
   read -r hx hy hw hh <<<"$(frame_of "$help")"
   echo "$at: dialog $dx,$dy ${dw}x$dh; help $hx,$hy ${hw}x$hh"
@@ -121,8 +144,7 @@ check_at() {
   wait_help shown || complain "$at: F1 did not bring the help window back"
   help=$(visible_help)
   xdotool mousemove --window "$XS_WIN" 5 5 click 1
-  # The click raises the dialog, seen by the manager's stacking order.
-  [ -n "$help" ] && eventually above "$XS_WIN" "$help"
+  [ -n "$help" ] && { eventually above "$XS_WIN" "$help" || complain "$at: a click did not raise the dialog"; }
   xdotool key F1
   [ -n "$help" ] && { eventually above "$help" "$XS_WIN" || complain "$at: the help window is not above the dialog after F1"; }
   # The dialog keeps the keyboard.
@@ -133,13 +155,14 @@ check_at() {
   if [ -n "$help" ]; then
     read -r hx hy hw hh <<<"$(frame_of "$help")"
     xdotool windowmove --sync "$XS_WIN" "$hx" "$hy" || true
-    # The program hears of the move before the key: the server sends both
-    # in the order they happened.
+    eventually at_place "$XS_WIN" "$hx" "$hy" || true  # a manager may keep it inside the screen
     xdotool key F1
-    eventually apart "$help" || complain "$at: after the dialog moved, F1 left the help window over it"
+    eventually clear_of "$help" "$XS_WIN" || true  # said below, with the figures
     read -r dx dy dw dh <<<"$(frame_of "$XS_WIN")"
     read -r hx hy hw hh <<<"$(frame_of "$help")"
     echo "$at: dialog moved to $dx,$dy; help after F1 $hx,$hy ${hw}x$hh"
+    overlap "$hx" "$hy" "$hw" "$hh" "$dx" "$dy" "$dw" "$dh" &&
+      complain "$at: after the dialog moved, F1 left the help window over it"
   fi
   xs_quit
   [ "$XS_CODE" -eq 0 ] || complain "$at: the program ended with $XS_CODE"
@@ -156,4 +179,5 @@ for at in "1280x1024 1" "800x600 1" "1280x1024 2"; do
 done
 
 [ "$fail" -eq 0 ] || exit 1
-echo "help: by the dialog and clear of it at 1280x1024, 800x600 and scale 2; Escape closes it; F1 raises it and follows the dialog"
+echo "help: by the dialog and clear of it at 1280x1024, 800x600 and scale 2, the keyboard left with the dialog;" \
+  "Escape closes it; F1 raises it and follows the dialog"

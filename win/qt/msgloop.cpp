@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <deque>
@@ -118,11 +119,44 @@ Qt::KeyboardModifiers modifiers(const MSG *m) {
   return (m->message == WM_SYSKEYDOWN || m->message == WM_SYSKEYUP) ? Qt::AltModifier : Qt::NoModifier;
 }
 
+void select_menu_bar(QtDialog *d);
+
+// The bar whose window came back active with the bar focused: deactivated
+// in the bar's keyboard mode, which Qt ended (Wayland compositors
+// deactivate a window when a keyboard comes or goes). The mode comes back
+// for it, the first menu highlighted, before the next key is taken or once
+// Qt has handled the activation, whichever comes first.
+QPointer<QMenuBar> g_reactivated;
+
+void revive_menu_bar(QtDialog *d) {
+  QMenuBar *bar = d ? d->menu_bar() : nullptr;
+  if (!bar || g_reactivated != bar) return;
+  g_reactivated = nullptr;
+  if (bar->hasFocus() && !bar->activeAction() && !QApplication::activePopupWidget()) select_menu_bar(d);
+}
+
+// Qt's bar can keep the focus after its keyboard mode ended: a window
+// deactivated in the mode (as Wayland compositors do when a keyboard comes
+// or goes) ends it but gives the focus back to the bar, where Escape, with
+// no menu highlighted, does nothing. Unless the mode comes back (see
+// revive_menu_bar), the keyboard goes back to the dialog's own focus
+// control, so keys typed reach the field again.
+void leave_dead_menu_bar(QtDialog *d) {
+  revive_menu_bar(d);
+  QMenuBar *bar = d ? d->menu_bar() : nullptr;
+  if (!bar || !bar->hasFocus() || bar->activeAction() || QApplication::activePopupWidget()) return;
+  if (int f = d->focus(); f >= 0)
+    d->widget(f)->setFocus(Qt::MenuBarFocusReason);
+  else
+    bar->clearFocus();
+}
+
 // The dialog's menu has the keyboard: its bar is selected or one of its
 // pop-ups is open. The menu then runs as its own loop, as Windows' does:
 // no accelerator, no dialog key.
 bool in_menu(QtDialog *d) {
   if (QApplication::activePopupWidget()) return true;
+  leave_dead_menu_bar(d);
   return d && d->menu_bar() && d->menu_bar()->hasFocus();
 }
 
@@ -199,6 +233,24 @@ void make_message(QtDialog *d, Input &in, MSG *m) {
   m->lParam = g_serial | (alt ? 1L << 29 : 0) | (up ? 3L << 30 : 0);
 }
 
+// The action among these whose mnemonic ("&File") is this character, or null.
+QAction *mnemonic_in(const QList<QAction *> &actions, QChar c) {
+  for (QAction *a : actions) {
+    QString t = a->text();
+    for (qsizetype i = t.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < t.size(); i = t.indexOf(QLatin1Char('&'), i + 2))
+      if (t[i + 1] != QLatin1Char('&') && t[i + 1].toLower() == c.toLower()) return a;
+  }
+  return nullptr;
+}
+
+// Whether the menu that has the keyboard takes this character: a menu of
+// the bar, or an item of the menu open, by its mnemonic.
+bool menu_takes(QtDialog *d, QChar c) {
+  if (auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+    if (mnemonic_in(open->actions(), c)) return true;
+  return d && d->menu_bar() && mnemonic_in(d->menu_bar()->actions(), c);
+}
+
 // The next message: posted ones first, then the user's input in the order
 // it came. A key or composed text goes to the control that has the
 // dialog's focus when it is taken, as typing ahead of a Tab lands in the
@@ -236,8 +288,16 @@ bool take_next(MSG *m) {
         if (to && d->menu_bar()->hasFocus()) deliver(d->menu_bar(), &esc);
         continue;
       }
-      if (e->type() == QEvent::KeyPress) g_alt_alone = false;
+      if (e->type() == QEvent::KeyPress) {
+        g_alt_alone = false;
+        // A character that no menu and no item of the open menu takes is
+        // refused with a beep, as beside the menu; the menu sees it all the
+        // same, and stays as it is.
+        QString text = key ? static_cast<QKeyEvent *>(e)->text() : QString();
+        if (text.size() >= 1 && text[0].isPrint() && !text[0].isSpace() && !menu_takes(d, text[0])) win::qt::beep();
+      }
       deliver(in.receiver.data(), e);
+      leave_dead_menu_bar(d);
       continue;
     }
     if (key || e->type() == QEvent::InputMethod) {
@@ -306,7 +366,14 @@ class InputRouter : public QObject {
         }
         return false;
       case QEvent::FocusIn:
-        if (QtDialog *d = QtDialog::of(o)) d->focus_in(d->index_of_widget(o), static_cast<QFocusEvent *>(e)->reason());
+        if (QtDialog *d = QtDialog::of(o)) {
+          int reason = static_cast<QFocusEvent *>(e)->reason();
+          if (o == d->menu_bar() && reason == Qt::ActiveWindowFocusReason) {
+            g_reactivated = d->menu_bar();
+            QTimer::singleShot(0, d->menu_bar(), [bar = d->menu_bar()] { revive_menu_bar(QtDialog::of(bar)); });
+          }
+          d->focus_in(d->index_of_widget(o), reason);
+        }
         return false;
       case QEvent::Close:
         if (QtDialog *d = QtDialog::of(o); d && d->window() == o) {
@@ -341,13 +408,7 @@ void select_menu_bar(QtDialog *d) {
 
 // The top-level menu whose mnemonic ("&File") is this character, or null.
 QAction *menu_of_mnemonic(QtDialog *d, QChar c) {
-  if (!d || !d->menu_bar()) return nullptr;
-  for (QAction *a : d->menu_bar()->actions()) {
-    QString t = a->text();
-    for (qsizetype i = t.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < t.size(); i = t.indexOf(QLatin1Char('&'), i + 2))
-      if (t[i + 1] != QLatin1Char('&') && t[i + 1].toLower() == c.toLower()) return a;
-  }
-  return nullptr;
+  return d && d->menu_bar() ? mnemonic_in(d->menu_bar()->actions(), c) : nullptr;
 }
 
 }  // namespace

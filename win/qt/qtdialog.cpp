@@ -1,12 +1,16 @@
 #include "qtdialog.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -74,7 +78,98 @@ class MenuBarStyle : public QProxyStyle {
     if (hint == SH_MenuBar_AltKeyNavigation) return 1;
     return QProxyStyle::styleHint(hint, option, widget, ret);
   }
+  void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                   const QWidget *widget) const override {
+    // Several styles (Fusion among them) draw a menu highlighted only while
+    // it is open, so the bar in keyboard mode showed nothing of the menu
+    // the arrows and Enter act on. It is drawn as an open menu is.
+    if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected)) {
+      if (auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+        QStyleOptionMenuItem lit = *item;
+        lit.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &lit, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
 };
+
+// A menu command's item as a screen reader sees it: named by its text, its
+// key as its key binding, pressed as a click on it; Qt's own items have no
+// description, and the Memory menu's items say what their slot holds.
+class CommandItem : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  CommandItem(QMenu *menu, QAction *action) : menu_(menu), action_(action) {}
+
+  bool isValid() const override { return menu_ && action_; }
+  QObject *object() const override { return action_; }
+  QWindow *window() const override { return menu_ ? menu_->windowHandle() : nullptr; }
+  QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(menu_.data()); }
+  QAccessibleInterface *child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    if (!action_) return {};
+    switch (t) {
+      case QAccessible::Name: return QString(action_->text()).remove(QLatin1Char('&'));
+      case QAccessible::Description: return action_->property(kTip).toString();
+      case QAccessible::Accelerator: return action_->shortcut().toString();
+      default: return {};
+    }
+  }
+  void setText(QAccessible::Text, const QString &) override {}
+  QRect rect() const override {
+    if (!menu_ || !action_) return {};
+    QRect r = menu_->actionGeometry(action_);
+    return QRect(menu_->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override {
+    return action_ && action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!menu_ || !action_) return s;
+    if (!menu_->isVisible() || !action_->isVisible()) s.invisible = true;
+    if (menu_->activeAction() == action_) s.focused = true;
+    s.focusable = true;
+    if (!action_->isEnabled()) s.disabled = true;
+    if (action_->isCheckable()) s.checkable = true;
+    if (action_->isChecked()) s.checked = true;
+    return s;
+  }
+  void *interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+  }
+
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString &name) override {
+    if (name != pressAction() || !action_ || !action_->isEnabled()) return;
+    if (menu_) menu_->hide();
+    action_->trigger();
+  }
+  QStringList keyBindingsForAction(const QString &) const override {
+    if (!action_ || action_->shortcut().isEmpty()) return {};
+    return {action_->shortcut().toString()};
+  }
+
+  // The property of an item's action that holds its tip.
+  static constexpr const char *kTip = "tallyvo-tip";
+
+ private:
+  QPointer<QMenu> menu_;
+  QPointer<QAction> action_;
+};
+
+QAccessibleInterface *command_item(const QString &cls, QObject *o) {
+  if (cls != QLatin1String("QAction")) return nullptr;
+  auto *a = static_cast<QAction *>(o);
+  if (!a->property("tallyvo-command").isValid()) return nullptr;
+  for (QObject *owner : a->associatedObjects())
+    if (auto *m = qobject_cast<QMenu *>(owner)) return new CommandItem(m, a);
+  return nullptr;
+}
 
 QStyle *menu_bar_style() {
   // One for the run, gone with the application.
@@ -159,6 +254,7 @@ void QtDialog::build() {
     // reader, as status-line help texts are found by the command's number.
     if (const std::string *about = c.id >= 0 && script_ ? script_->string(c.id) : nullptr)
       w->setAccessibleDescription(QString::fromStdString(*about));
+    base_descriptions_.push_back(w->accessibleDescription());
     rc::Kind k = kind(i);
     if (k == rc::Kind::Edit) {
       if (const rc::Control *title = title_of(t, c)) w->setAccessibleName(spoken(title->text));
@@ -189,12 +285,17 @@ void QtDialog::build() {
 void QtDialog::build_menu() {
   const rc::Menu *m = tmpl().menu.empty() || !script_ ? nullptr : script_->menu(tmpl().menu);
   if (!m) return;
+  static bool factory = false;
+  if (!factory) {
+    QAccessible::installFactory(command_item);
+    factory = true;
+  }
   menu_ = new QMenuBar(top_);
   menu_->setStyle(menu_bar_style());
   HWND h = hwnd();
   // A menu command is posted, as the menu's own loop has ended by the time
   // the dialog procedure sees it.
-  auto add = [h](auto *to, const rc::MenuItem &it) {
+  auto add = [this, h](auto *to, const rc::MenuItem &it) {
     // "Exit\tF3": the item's name, then the key shown at its right. The
     // key is the item's shortcut only for showing it and for screen
     // readers; the accelerator table takes the key itself.
@@ -206,6 +307,8 @@ void QtDialog::build_menu() {
     QAction *a = to->addAction(text);
     if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
     int id = it.id;
+    a->setProperty("tallyvo-command", id);
+    commands_.emplace_back(id, a);
     QObject::connect(a, &QAction::triggered, a, [h, id] { PostMessage(h, WM_COMMAND, static_cast<WPARAM>(id), 0); });
   };
   for (const rc::MenuItem &top : m->items) {
@@ -214,6 +317,12 @@ void QtDialog::build_menu() {
       continue;
     }
     QMenu *popup = menu_->addMenu(qs(top.text));
+    popup->setToolTipsVisible(true);
+    // The procedure brings the items up to date before the pop-up shows.
+    int place = static_cast<int>(menu_->actions().size()) - 1;
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [this, h, place] {
+      if (!dying_) send(WM_INITMENUPOPUP, h, MAKELONG(place, 0));
+    });
     for (const rc::MenuItem &it : top.items) {
       if (it.separator)
         popup->addSeparator();
@@ -221,6 +330,34 @@ void QtDialog::build_menu() {
         add(popup, it);
     }
   }
+}
+
+std::string QtDialog::description(int index) const {
+  return widgets_[index]->accessibleDescription().toStdString();
+}
+
+void QtDialog::set_description(int index, const std::string &text) {
+  Dialog::set_description(index, text);
+  int id = control(index).id;
+  const std::string *about = text.empty() && id >= 0 && script_ ? script_->string(id) : nullptr;
+  base_descriptions_[index] = QString::fromStdString(about ? *about : text);
+  // A tip set before follows the new description, as set_tip puts it.
+  set_tip(index, widgets_[index]->toolTip().toStdString());
+}
+
+int QtDialog::menu_check(int id) const {
+  QAction *a = command(id);
+  if (!a) return -1;
+  return a->isCheckable() && a->isChecked() ? 1 : 0;
+}
+
+bool QtDialog::set_menu_check(int id, bool on) {
+  QAction *a = command(id);
+  if (!a) return false;
+  // An item becomes a check item when it is first given a mark.
+  a->setCheckable(true);
+  a->setChecked(on);
+  return true;
 }
 
 QtDialog *QtDialog::of(const QObject *o) {
@@ -284,11 +421,37 @@ void QtDialog::set_focus(int index) {
   });
 }
 
+void QtDialog::set_tip(int index, const std::string &tip) {
+  QWidget *w = widgets_[index];
+  QString t = qs(tip);
+  w->setToolTip(t);
+  QString about = base_descriptions_[index];
+  if (!t.isEmpty()) about = about.isEmpty() ? t : about + QStringLiteral(". ") + t;
+  w->setAccessibleDescription(about);
+}
+
+QAction *QtDialog::command(int id) const {
+  for (const auto &[cmd, a] : commands_)
+    if (cmd == id) return a;
+  return nullptr;
+}
+
+bool QtDialog::set_command_tip(int id, const std::string &tip) {
+  QAction *a = command(id);
+  if (!a) return false;
+  a->setToolTip(qs(tip));
+  a->setProperty(CommandItem::kTip, qs(tip));
+  QAccessibleEvent e(a, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&e);
+  return true;
+}
+
 std::string QtDialog::text(int index) const {
   QWidget *w = widgets_[index];
   if (auto *e = qobject_cast<NotesEdit *>(w)) return e->program_text();
   if (auto *e = qobject_cast<QLineEdit *>(w)) return e->text().toStdString();
   if (auto *b = qobject_cast<QAbstractButton *>(w)) return b->text().toStdString();
+  if (auto *l = qobject_cast<StatusLine *>(w)) return l->status().toStdString();
   if (auto *l = qobject_cast<QLabel *>(w)) return l->text().toStdString();
   if (auto *g = qobject_cast<QGroupBox *>(w)) return g->title().toStdString();
   return {};

@@ -9,6 +9,7 @@
 
 #include "dialog.h"
 
+class QAction;
 class QMenuBar;
 class QWidget;
 
@@ -54,6 +55,15 @@ class QtDialog : public Dialog {
   void select(int index, int start, int end) override;
   int focus() const override { return focus_; }
   void set_focus(int index) override;
+  std::string description(int index) const override;
+  void set_description(int index, const std::string &text) override;
+  // The checks are the menu actions' own: an item checked once is a check item.
+  int menu_check(int id) const override;
+  bool set_menu_check(int id, bool on) override;
+  void set_tip(int index, const std::string &tip) override;
+  bool set_command_tip(int id, const std::string &tip) override;
+  // The menu item with this command, or null.
+  QAction *command(int id) const;
 
  private:
   QtDialog(const rc::Dialog &tmpl, DLGPROC proc, const rc::Script *script);
@@ -65,6 +75,8 @@ class QtDialog : public Dialog {
   QMenuBar *menu_ = nullptr;
   QWidget *client_ = nullptr;
   std::vector<QWidget *> widgets_;
+  std::vector<QString> base_descriptions_;  // each control's own, from the script
+  std::vector<std::pair<int, QAction *>> commands_;
   double base_x_ = 0, base_y_ = 0;
   int focus_ = -1;
   bool dying_ = false;

@@ -68,7 +68,7 @@ void beep();
 void set_beep_hook(std::function<void()> hook);
 
 // Reports the steps of start-up and teardown ("LoadLibrary bwcc.dll",
-// "CreateDialog CalcDlg", "DestroyWindow CalcDlg", ...) as they happen.
+// "CreateDialog NAME", "DestroyWindow NAME", ...) as they happen.
 void set_trace(std::function<void(const std::string &)> hook);
 void trace(const std::string &what);
 

@@ -78,7 +78,7 @@ class StatusAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
   }
 
  private:
-  QString shown() const { return static_cast<QLabel *>(widget())->text(); }
+  QString shown() const { return static_cast<StatusLine *>(widget())->status(); }
 };
 
 QAccessibleInterface *accessible(const QString &cls, QObject *o) {
@@ -147,23 +147,35 @@ QWidget *make_status(QWidget *parent, const char *text, uint32_t style) {
   return new StatusLine(parent, QString::fromUtf8(text), alignment(style));
 }
 
-StatusLine::StatusLine(QWidget *parent, const QString &text, Qt::Alignment align) : QLabel(text, parent) {
-  setAlignment(align | Qt::AlignTop);
-  setWordWrap(true);
-  setTextFormat(Qt::PlainText);
+StatusLine::StatusLine(QWidget *parent, const QString &text, Qt::Alignment align)
+    : QFrame(parent), text_(text), announced_(text), align_(align | Qt::AlignTop) {
   setFocusPolicy(Qt::NoFocus);
 }
 
 void StatusLine::set_status(const QString &text) {
-  QString before = this->text();
-  if (text == before) return;
-  setText(text);
-  // Announced as the AT-SPI bridge passes them on: the new name, and the
-  // old text replaced by the new one (the new text travels with it).
+  text_ = text;
+  update();
+  if (pending_) return;
+  pending_ = true;
+  QMetaObject::invokeMethod(this, &StatusLine::announce, Qt::QueuedConnection);
+}
+
+void StatusLine::announce() {
+  pending_ = false;
   QAccessibleEvent named(this, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&named);
-  QAccessibleTextUpdateEvent changed(this, 0, before, text);
+  // The AT-SPI bridge passes this on as the old text deleted and the new
+  // one inserted, the new text travelling with the event.
+  QAccessibleTextUpdateEvent changed(this, 0, announced_, text_);
   QAccessible::updateAccessibility(&changed);
+  announced_ = text_;
+}
+
+void StatusLine::paintEvent(QPaintEvent *e) {
+  QFrame::paintEvent(e);
+  QPainter p(this);
+  style()->drawItemText(&p, contentsRect(), static_cast<int>(align_) | Qt::TextWordWrap, palette(), isEnabled(),
+                        text_, foregroundRole());
 }
 
 StaticText::StaticText(QWidget *parent, const QString &text, Qt::Alignment align) : QLabel(text, parent) {

@@ -3,6 +3,7 @@
 // its width shows, or the multi-line notes field).
 #pragma once
 
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,15 +40,30 @@ class StaticText : public QLabel {
   void paintEvent(QPaintEvent *) override;
 };
 
-// The status line ("StatusLine"): a static text without mnemonics that
+// The status line ("StatusLine"): a plain text without mnemonics that
 // wraps onto a second line. A screen reader knows it as a status bar and
-// hears each new text without the focus moving: set_status announces it
-// as the line's new name and as its text replaced.
-class StatusLine : public QLabel {
+// hears its text without the focus moving: the text set last in a turn
+// of the event loop is announced once, as the line's new name and as its
+// text replaced, even when it is the text it had, so the steps of one
+// action are not heard one by one.
+class StatusLine : public QFrame {
   Q_OBJECT
  public:
   StatusLine(QWidget *parent, const QString &text, Qt::Alignment align);
+  QString status() const { return text_; }
+  // Shows the text at once and announces it when the turn is over.
   void set_status(const QString &text);
+
+ protected:
+  void paintEvent(QPaintEvent *e) override;
+
+ private:
+  void announce();
+
+  QString text_;
+  QString announced_;  // the text a screen reader heard last
+  Qt::Alignment align_;
+  bool pending_ = false;
 };
 
 // A single-line field. Without auto-scrolling it refuses any edit that

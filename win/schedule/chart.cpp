@@ -7,6 +7,7 @@
 #include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -17,19 +18,13 @@ namespace schedwin {
 
 namespace {
 
-// A tick step of 1, 2 or 5 times a power of ten that gives about `want`
-// steps over span.
-double nice_step(double span, int want) {
-  double raw = span / want;
+// The least step of 1, 2 or 5 times a power of ten that spans `span` in
+// at most `most` steps.
+double nice_step(double span, int most) {
+  double raw = span / std::max(1, most);
   double p = std::pow(10.0, std::floor(std::log10(raw)));
   double m = raw / p;
-  return (m < 1.5 ? 1 : m < 3.5 ? 2 : m < 7.5 ? 5 : 10) * p;
-}
-
-QString amount_label(double v) {
-  char t[64];
-  fmtout(t, "$%.0Lf", (xreal)v);
-  return QString::fromLatin1(t);
+  return (m <= 1 ? 1 : m <= 2 ? 2 : m <= 5 ? 5 : 10) * p;
 }
 
 // One series as a line through at most two points a pixel column: where
@@ -64,6 +59,48 @@ QPainterPath series(const std::vector<xreal> &v, int n, const std::function<QPoi
 }
 
 }  // namespace
+
+QString chart_amount(double v, double step) {
+  if (!(std::abs(v) >= std::abs(step) / 2) || !std::isfinite(v)) return QStringLiteral("$0");
+  static const char *const units[] = {"", "k", "M", "B", "T"};
+  const double a = std::abs(v);
+  // The unit, or the power of ten of the figure beyond the trillions; a
+  // figure that rounds up to the next unit takes that one.
+  int unit = std::clamp((int)std::floor(std::log10(a) / 3), 0, 5);
+  int power10 = (int)std::floor(std::log10(a));
+  double m = 0;
+  int places = 0;
+  for (;;) {
+    double scale = std::pow(10.0, unit < 5 ? 3 * unit : power10);
+    // Places enough to tell the ticks apart, and no more than three.
+    places = std::clamp((int)std::ceil(-std::log10(std::abs(step) / scale) - 1e-9), 0, 3);
+    double q = std::pow(10.0, places);
+    m = std::round(v / scale * q) / q;
+    // A figure that rounds up to the next unit ("1000k") is written in it.
+    if (std::abs(m) < (unit < 5 ? 1000 : 10)) break;
+    if (unit < 4) {
+      ++unit;
+    } else if (unit == 4) {
+      unit = 5;
+      power10 = 15;
+    } else {
+      ++power10;
+    }
+  }
+  char digits[64];
+  writereal(digits, (xreal)m, places);
+  // "1.50" is "1.5" and "2.0" is "2".
+  if (places > 0) {
+    char *end = digits + std::strlen(digits);
+    while (end[-1] == '0') *--end = '\0';
+    if (end[-1] == '.') *--end = '\0';
+  }
+  QString out = QStringLiteral("$") + QString::fromLatin1(digits);
+  if (unit < 5) return out + QString::fromLatin1(units[unit]);
+  char e[16];
+  writeint(e, power10);
+  return out + QStringLiteral("e") + QString::fromLatin1(e);
+}
 
 Chart::Chart(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("chart"));
@@ -107,19 +144,36 @@ void Chart::paintEvent(QPaintEvent *) {
   xreal low, high;
   schedextent(s_, &low, &high);
   double lo = (double)low, hi = (double)high;
-  if (!std::isfinite(lo) || !std::isfinite(hi)) {
+  if (!std::isfinite(hi - lo)) {
     p.setPen(pal.color(QPalette::PlaceholderText));
     p.drawText(rect(), Qt::AlignCenter, QStringLiteral("The figures are too large to draw."));
     return;
   }
   if (hi - lo <= 0) hi = lo + 1;
-  double ystep = nice_step(hi - lo, 4);
-  lo = std::floor(lo / ystep) * ystep;
-  hi = std::ceil(hi / ystep) * ystep;
+  labels_.clear();
+
+  // As many amounts up the side as fit two lines apart, the span widened
+  // to whole steps; fewer while the widening crowds them.
+  const double top = fm.height() * 2 + 6, bottom = fm.height() * 2 + 2;
+  const double room = height() - top - bottom;
+  const double data_lo = lo, data_hi = hi;
+  double ystep = 0;
+  for (int most = std::max(1, (int)(room / (fm.height() * 2))); most >= 1; --most) {
+    ystep = nice_step(data_hi - data_lo, most);
+    lo = std::floor(data_lo / ystep) * ystep;
+    hi = std::ceil(data_hi / ystep) * ystep;
+    if (room * ystep / (hi - lo) >= fm.height() * 2) break;
+  }
+  std::vector<std::pair<double, QString>> yticks;
+  int label_w = 0;
+  for (int i = 0; lo + i * ystep <= hi + ystep / 2; ++i) {
+    double y = lo + i * ystep;
+    yticks.push_back({y, chart_amount(y, ystep)});
+    label_w = std::max(label_w, fm.horizontalAdvance(yticks.back().second));
+  }
 
   // The plot area: labels at the left and below, the legend above.
-  int label_w = std::max(fm.horizontalAdvance(amount_label(lo)), fm.horizontalAdvance(amount_label(hi)));
-  QRectF plot(label_w + 12, fm.height() * 2 + 6, width() - label_w - 24, height() - fm.height() * 4 - 8);
+  QRectF plot(label_w + 12, top, width() - label_w - 24, room);
   if (plot.width() < 20 || plot.height() < 20) return;
   auto at = [&](int k, double v) {
     return QPointF(plot.left() + plot.width() * k / n, plot.bottom() - plot.height() * (v - lo) / (hi - lo));
@@ -128,45 +182,55 @@ void Chart::paintEvent(QPaintEvent *) {
   QColor grid = pal.color(QPalette::Mid);
   grid.setAlpha(90);
   QColor text = pal.color(QPalette::Text);
-  p.setPen(QPen(text, 1));
-  for (double y = lo; y <= hi + ystep / 2; y += ystep) {
+  for (auto &[y, label] : yticks) {
     double py = at(0, y).y();
     p.setPen(QPen(std::abs(y) < ystep / 2 ? text : grid, 1));
     p.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
     p.setPen(text);
-    p.drawText(QRectF(0, py - fm.height() / 2.0, label_w + 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-               amount_label(std::abs(y) < ystep / 2 ? 0 : y));
+    QRectF r(0, py - fm.height() / 2.0, label_w + 6, fm.height());
+    p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, label);
+    const int lw = fm.horizontalAdvance(label);
+    labels_.push_back({QRectF(r.right() - lw, r.top(), lw, r.height()), label});
   }
-  double xstep = std::max(1.0, nice_step(n, 5));
-  for (double x = 0; x <= n + xstep / 2 && x <= n; x += xstep) {
+  // As many periods along the bottom as fit with two spaces between them,
+  // and room for the last one to move left off the plot's edge.
+  const int widest = fm.horizontalAdvance(QString::number(n));
+  const int period_w = widest * 3 / 2 + 2 * fm.horizontalAdvance(QLatin1Char(' '));
+  const double xstep = std::max(1.0, nice_step(n, std::max(1, (int)(plot.width() / period_w))));
+  for (double x = 0; x <= n; x += xstep) {
     QPointF b = at((int)x, lo);
     p.setPen(QPen(grid, 1));
     p.drawLine(QPointF(b.x(), plot.top()), b);
     p.setPen(text);
-    p.drawText(QRectF(b.x() - 40, plot.bottom() + 3, 80, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-               QString::number((int)x));
+    QString label = QString::number((int)x);
+    double w = fm.horizontalAdvance(label);
+    // The last label ends at the plot's right edge rather than past it.
+    QRectF r(std::min(b.x() - w / 2, plot.right() + 8 - w), plot.bottom() + 3, w, fm.height());
+    p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, label);
+    labels_.push_back({r, label});
   }
   p.drawText(QRectF(plot.left(), plot.bottom() + 3 + fm.height(), plot.width(), fm.height()), Qt::AlignHCenter,
              QStringLiteral("Period"));
 
   int columns = std::max(1, (int)plot.width());
   p.setClipRect(plot.adjusted(-2, -2, 2, 2));
-  p.setPen(QPen(interest_color(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setPen(interest_pen());
   p.drawPath(series(s_->earned, n, at, columns));
-  p.setPen(QPen(balance_color(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setPen(balance_pen());
   p.drawPath(series(s_->balance, n, at, columns));
   p.setClipping(false);
 
   // The legend.
   double x = plot.left();
   double y = 4 + fm.height() / 2.0;
-  for (auto [color, name] : {std::pair{balance_color(), QStringLiteral("Balance")},
-                             std::pair{interest_color(), QStringLiteral("Interest so far")}}) {
-    p.setPen(QPen(color, 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(x, y), QPointF(x + 18, y));
+  for (auto [pen, name] : {std::pair{balance_pen(), QStringLiteral("Balance")},
+                           std::pair{interest_pen(), QStringLiteral("Interest so far")}}) {
+    // Long enough to show two dashes.
+    p.setPen(pen);
+    p.drawLine(QPointF(x, y), QPointF(x + 24, y));
     p.setPen(text);
-    p.drawText(QPointF(x + 24, y + fm.ascent() / 2.0 - 1), name);
-    x += 24 + fm.horizontalAdvance(name) + 18;
+    p.drawText(QPointF(x + 30, y + fm.ascent() / 2.0 - 1), name);
+    x += 30 + fm.horizontalAdvance(name) + 18;
   }
 }
 

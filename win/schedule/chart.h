@@ -4,11 +4,22 @@
 #pragma once
 
 #include <QColor>
+#include <QPen>
+#include <QRectF>
+#include <QString>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 struct Schedule;
 
 namespace schedwin {
+
+// An amount on the chart's axis, `step` from the next tick: as few digits
+// as tell the ticks apart, in thousands ("$1.5k"), millions ("$1.2M"),
+// billions ("$3B") or trillions ("$2.5T"), and beyond them with a power of
+// ten ("$4.6e76"); 0 is "$0". Written by the program's own conversions.
+QString chart_amount(double v, double step);
 
 class Chart : public QWidget {
  public:
@@ -20,6 +31,13 @@ class Chart : public QWidget {
 
   static QColor balance_color() { return QColor(0x1f, 0x5f, 0xb4); }
   static QColor interest_color() { return QColor(0xd0, 0x60, 0x10); }
+  // The curves differ by their line as well as by colour, so the chart
+  // reads in grey and without telling the colours apart.
+  static QPen balance_pen() { return QPen(balance_color(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+  static QPen interest_pen() { return QPen(interest_color(), 2, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin); }
+
+  // The axis labels of the last drawing, where they stood and what they said.
+  const std::vector<std::pair<QRectF, QString>> &labels() const { return labels_; }
 
   QSize sizeHint() const override { return {360, 260}; }
   QSize minimumSizeHint() const override { return {200, 150}; }
@@ -31,6 +49,7 @@ class Chart : public QWidget {
 
  private:
   const Schedule *s_ = nullptr;
+  std::vector<std::pair<QRectF, QString>> labels_;
 };
 
 }  // namespace schedwin

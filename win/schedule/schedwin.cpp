@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -34,9 +36,11 @@
 #include "calc.h"
 #include "calcdlg.h"
 #include "chart.h"
-#include "profile.h"
+#include "files.h"
+#include "windows.h"
 #include "convert.h"
 #include "helpwin.h"
+#include "print.h"
 #include "schedule.h"
 
 namespace schedwin {
@@ -45,13 +49,14 @@ namespace {
 
 QString latin1(const char *s) { return QString::fromLatin1(s); }
 
-// The five values as the calculator holds them.
+// The five values as the calculator holds them, and when payments fall.
 struct Values {
   int16_t term;
   xreal irate, present, payment, future;
+  int16_t begin;
 };
 
-Values held() { return {::term, ::irate, ::present, ::payment, ::future}; }
+Values held() { return {::term, ::irate, ::present, ::payment, ::future, ::PayBegin}; }
 
 // Equal as far as the schedule can tell: the same value, the same sign of a
 // zero, or both not a number (which never equals itself).
@@ -62,7 +67,7 @@ bool same(xreal a, xreal b) {
 
 bool same(const Values &a, const Values &b) {
   return a.term == b.term && same(a.irate, b.irate) && same(a.present, b.present) && same(a.payment, b.payment) &&
-         same(a.future, b.future);
+         same(a.future, b.future) && a.begin == b.begin;
 }
 
 class Model : public QAbstractTableModel {
@@ -94,8 +99,15 @@ class Model : public QAbstractTableModel {
   }
 
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (o == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
-      return latin1(schedheading(section, byyear_));
+    // The heading and, below it, what its signs mean.
+    if (o == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)) {
+      // On the screen, each sign on a line of its own keeps the column narrow.
+      QString signs = latin1(schedsigns(section));
+      QString heading = latin1(schedheading(section, byyear_));
+      if (signs.isEmpty()) return heading;
+      if (role == Qt::DisplayRole) signs.replace(QStringLiteral(", "), QStringLiteral("\n"));
+      return heading + (role == Qt::DisplayRole ? QStringLiteral("\n") : QStringLiteral(", ")) + signs;
+    }
     if (o == Qt::Horizontal && role == Qt::TextAlignmentRole)
       return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -118,6 +130,8 @@ class Window : public QWidget {
     values_ = new QLabel(this);
     values_->setObjectName(QStringLiteral("values"));
     values_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Long figures wrap, so they never make the window wider than the screen.
+    values_->setWordWrap(true);
     reason_ = new QLabel(this);
     reason_->setObjectName(QStringLiteral("reason"));
     reason_->setWordWrap(true);
@@ -140,6 +154,13 @@ class Window : public QWidget {
     table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
+    // Room for a heading and the two lines of what its signs mean, which
+    // the header's own measure cuts short by part of a line.
+    {
+      QHeaderView *h = table_->horizontalHeader();
+      int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin);
+      h->setMinimumHeight(h->fontMetrics().lineSpacing() * 3 + 2 * margin + 4);
+    }
 
     chart_ = new Chart(this);
 
@@ -150,12 +171,21 @@ class Window : public QWidget {
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
+    // A place the user gave the handle stays while the table has room there.
+    connect(split, &QSplitter::splitterMoved, this, [this] { user_split_ = true; });
 
     totals_ = new QLabel(this);
     totals_->setObjectName(QStringLiteral("totals"));
     totals_->setAccessibleName(QStringLiteral("Totals"));
     totals_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     totals_->setFocusPolicy(Qt::TabFocus);
+    totals_->setWordWrap(true);
+    outcome_ = new QLabel(this);
+    outcome_->setObjectName(QStringLiteral("outcome"));
+    outcome_->setAccessibleName(QStringLiteral("At the end"));
+    outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    outcome_->setFocusPolicy(Qt::TabFocus);
+    outcome_->setWordWrap(true);
 
     byyear_ = new QCheckBox(QStringLiteral("By &year"), this);
     byyear_->setObjectName(QStringLiteral("byyear"));
@@ -167,11 +197,19 @@ class Window : public QWidget {
     save->setObjectName(QStringLiteral("save"));
     save->setAccessibleName(QStringLiteral("Save"));
     save->setAccessibleDescription(QStringLiteral("Writes the table to a CSV file"));
+    auto *print = new QPushButton(QStringLiteral("&Print\u2026"), this);
+    print->setObjectName(QStringLiteral("print"));
+    print->setAccessibleName(QStringLiteral("Print"));
+    auto *pdf = new QPushButton(QStringLiteral("Save as P&DF\u2026"), this);
+    pdf->setObjectName(QStringLiteral("pdf"));
+    pdf->setAccessibleName(QStringLiteral("Save as PDF"));
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("close"));
     connect(byyear_, &QCheckBox::toggled, this, [this](bool on) { set_view(on); });
     connect(copy, &QPushButton::clicked, this, [] { schedwin::copy(); });
     connect(save, &QPushButton::clicked, this, [this] { ask_and_save(); });
+    connect(print, &QPushButton::clicked, this, [this] { ask_print(this); });
+    connect(pdf, &QPushButton::clicked, this, [this] { ask_save_pdf(this); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, &QWidget::close);
@@ -181,23 +219,35 @@ class Window : public QWidget {
     buttons->addStretch();
     buttons->addWidget(copy);
     buttons->addWidget(save);
+    buttons->addWidget(print);
+    buttons->addWidget(pdf);
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(values_);
     layout->addWidget(reason_);
     layout->addWidget(split, 1);
     layout->addWidget(totals_);
+    layout->addWidget(outcome_);
     layout->addLayout(buttons);
 
     setTabOrder(table_, chart_);
     setTabOrder(chart_, totals_);
-    setTabOrder(totals_, byyear_);
+    setTabOrder(totals_, outcome_);
+    setTabOrder(outcome_, byyear_);
     setTabOrder(byyear_, copy);
     setTabOrder(copy, save);
-    setTabOrder(save, close);
+    setTabOrder(save, print);
+    setTabOrder(print, pdf);
+    setTabOrder(pdf, close);
   }
 
   const Schedule &schedule() const { return s_; }
+  Sheet sheet() const {
+    return {&s_, by_year(), values_->text(),
+            ::PayBegin ? QStringLiteral("Payments at the start of each period")
+                       : QStringLiteral("Payments at the end of each period"),
+            totals_->text()};
+  }
   bool by_year() const { return model_->by_year(); }
 
   void set_view(bool byyear) {
@@ -205,6 +255,8 @@ class Window : public QWidget {
     if (byyear_->isChecked() != byyear) byyear_->setChecked(byyear);
     if (model_->by_year() == byyear) return;
     model_->reset(byyear);
+    size_columns();
+    if (placed_) fit();
     table_->setAccessibleName(byyear ? QStringLiteral("Schedule by year") : QStringLiteral("Schedule"));
   }
 
@@ -223,8 +275,9 @@ class Window : public QWidget {
     fmtout(t[2], "$%.2Lf", v.present);
     fmtout(t[3], "$%.2Lf", v.payment);
     fmtout(t[4], "$%.2Lf", v.future);
-    values_->setText(QStringLiteral("Term %1    Rate %2    Present Value %3    Payment %4    Future Value %5")
-                         .arg(latin1(t[0]), latin1(t[1]), latin1(t[2]), latin1(t[3]), latin1(t[4])));
+    values_->setText(QStringLiteral("Term %1    Rate %2    Present Value %3    Payment %4    Future Value %5%6")
+                         .arg(latin1(t[0]), latin1(t[1]), latin1(t[2]), latin1(t[3]), latin1(t[4]),
+                              v.begin ? QStringLiteral("    Paid at the start of each period") : QString()));
     reason_->setText(latin1(schedreason(&s_)));
     reason_->setVisible(s_.n <= 0);
 
@@ -234,26 +287,26 @@ class Window : public QWidget {
       schedamount(total.payment, true, t[0]);
       schedamount(total.interest, true, t[1]);
       schedamount(total.balance, true, t[2]);
-      totals_->setText(QStringLiteral("Paid %1    Interest %2    Balance left %3")
-                           .arg(latin1(t[0]), latin1(t[1]), latin1(t[2])));
+      QString text = QStringLiteral("Paid %1    Interest %2    Balance left %3")
+                         .arg(latin1(t[0]), latin1(t[1]), latin1(t[2]));
+      // The payment that settles the loan, when it is less than the others.
+      if (s_.settled) {
+        schedamount(s_.last, true, t[3]);
+        text += QStringLiteral("    Last payment %1").arg(latin1(t[3]));
+      }
+      totals_->setText(text);
     } else {
       totals_->setText(QStringLiteral("No periods"));
     }
+    outcome_->setText(latin1(schedoutcome(&s_).c_str()));
+    outcome_->setVisible(s_.n > 0);
     chart_->set_schedule(&s_);
+    // With the lines above as tall as their new texts make them.
+    if (placed_) fit();
   }
 
   void present() {
-    if (!placed_) {
-      // The first time, the table gets the width of its columns and the
-      // chart the rest; after that the user's sizes stay.
-      placed_ = true;
-      int w = table_->frameWidth() * 2 + table_->verticalScrollBar()->sizeHint().width() + 2;
-      for (int c = 0; c < SCHED_COLUMNS; ++c) w += table_->horizontalHeader()->sectionSize(c);
-      int chart = 420;
-      QMargins m = layout()->contentsMargins();
-      resize(w + chart + split_->handleWidth() + m.left() + m.right(), 500);
-      split_->setSizes({w, chart});
-    }
+    if (!placed_) fit();
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -261,27 +314,87 @@ class Window : public QWidget {
   }
 
  private:
-  // Columns as wide as their widest text can be: the largest amount of the
-  // schedule, written; measuring every row would cost the laziness. A
-  // column the user widened stays so.
+  // Every column as wide as its widest text, each time the figures change:
+  // the lowest and the highest figure of each, written as the cells write
+  // them (every cell is a digit string, so the widest is one of the two).
   void size_columns() {
-    xreal lo, hi;
-    schedextent(&s_, &lo, &hi);
-    xreal most = std::max({xfabs(s_.pmt) * 12, -lo, hi});
-    char t[64];
-    schedamount(-most * 2, true, t);  // a change of the balance can be twice the largest one
+    xreal lo[SCHED_COLUMNS], hi[SCHED_COLUMNS];
+    schedranges(&s_, model_->by_year(), lo, hi);
     QFontMetrics fm = table_->fontMetrics();
-    int amount = fm.horizontalAdvance(latin1(t)) + 16;
     QHeaderView *h = table_->horizontalHeader();
-    QFontMetrics hfm = h->fontMetrics();
-    auto widen = [this, h](int c, int w) {
-      if (!sized_ || h->sectionSize(c) < w) h->resizeSection(c, w);
-    };
-    widen(SCHED_NUMBER, std::max(fm.horizontalAdvance(QStringLiteral("32767")),
-                                 hfm.horizontalAdvance(QStringLiteral("Period"))) + 24);
-    for (int c = SCHED_PAYMENT; c < SCHED_COLUMNS; ++c)
-      widen(c, std::max(amount, hfm.horizontalAdvance(latin1(schedheading(c, false))) + 24));
-    sized_ = true;
+    for (int c = 0; c < SCHED_COLUMNS; ++c) {
+      // The heading's lines as the header measures them.
+      int w = h->sectionSizeHint(c);
+      for (xreal v : {lo[c], hi[c]}) {
+        char t[64];
+        if (c == SCHED_NUMBER) fmtout(t, "%i", (int)v);
+        else schedamount(v, true, t);
+        w = std::max(w, fm.horizontalAdvance(latin1(t)) + 16);
+      }
+      h->resizeSection(c, w);
+      need_[c] = w;
+    }
+  }
+
+  // The width the table needs to show every column whole: what the columns
+  // need, not what they have, as the last one stretches over what is left.
+  int table_width() const {
+    int w = table_->frameWidth() * 2 + table_->verticalScrollBar()->sizeHint().width() + 2;
+    for (int c = 0; c < SCHED_COLUMNS; ++c) w += need_[c];
+    return w;
+  }
+
+  // The table gets the width of its columns and the chart the rest; the
+  // window grows for them as far as the screen's available area allows,
+  // and stays inside it. Where the screen is too narrow for both side by
+  // side, the chart goes below the table, so that every column stays in
+  // view. The first time it takes a chart of 420 and a height of 500 as
+  // well, where they fit.
+  void fit() {
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    QRect f = frameGeometry(), g = geometry();
+    QMargins frame(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    if (!isVisible() || f == g) frame = QMargins(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
+    const int most_w = avail.width() - frame.left() - frame.right();
+    const int most_h = avail.height() - frame.top() - frame.bottom();
+    const QMargins m = layout()->contentsMargins();
+    const int sides = m.left() + m.right(), handle = split_->handleWidth();
+    const int table = table_width(), chart_least = chart_->minimumSizeHint().width();
+    const bool beside = table + handle + chart_least + sides <= most_w;
+    const Qt::Orientation orientation = beside ? Qt::Horizontal : Qt::Vertical;
+    if (split_->orientation() != orientation) {
+      split_->setOrientation(orientation);
+      user_split_ = false;
+    }
+    int w = width(), h = height();
+    if (!placed_) {
+      w = beside ? table + handle + 420 + sides : table + sides;
+      h = 500;
+    } else {
+      w = std::max(w, beside ? table + handle + chart_least + sides : table + sides);
+    }
+    w = std::max(std::min(w, most_w), std::min(minimumSizeHint().width(), most_w));
+    h = std::max(std::min(h, most_h), std::min(minimumSizeHint().height(), most_h));
+    resize(w, h);
+    if (beside) {
+      int inner = w - sides - handle;
+      int t = std::min(table, inner - chart_least);
+      if (!user_split_ || split_->sizes().value(0) < t) split_->setSizes({t, inner - t});
+    } else if (!user_split_) {
+      // Three fifths for the table, the rest for the chart.
+      split_->setSizes({300, 200});
+    }
+    if (isVisible()) {
+      // Kept inside the available area: moved back as far as it grew out.
+      QRect out(frameGeometry().topLeft(), QSize(w, h).grownBy(frame));
+      QPoint at = out.topLeft();
+      at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - out.width())));
+      at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - out.height())));
+      if (at != out.topLeft()) move(at);
+    }
+    placed_ = true;
   }
 
   void ask_and_save() {
@@ -296,10 +409,11 @@ class Window : public QWidget {
   Model *model_;
   QTableView *table_;
   Chart *chart_;
-  QLabel *values_, *reason_, *totals_;
+  QLabel *values_, *reason_, *totals_, *outcome_;
   QCheckBox *byyear_;
   QSplitter *split_;
-  bool placed_ = false, sized_ = false;
+  int need_[SCHED_COLUMNS] = {};  // each column's width for its widest text
+  bool placed_ = false, user_split_ = false;
 };
 
 QPointer<Window> the_window;
@@ -308,10 +422,12 @@ QPointer<Window> the_window;
 void open_from(HWND) { open(); }
 void follow_from(HWND) { follow(); }
 
-// A failed save, in the words of the system.
-void report(const QString &path, int err) {
-  std::string text = "Cannot save the schedule to \"" + QFile::encodeName(path).toStdString() + "\": " +
-                     std::strerror(err) + ".";
+// A failed save, in the words of the system, naming the file that failed
+// when it is another (the file a link leads to, a temporary file in the way).
+void report(const QString &path, const win::FileFailure &why) {
+  std::string name = QFile::encodeName(path).toStdString();
+  std::string where = why.file.empty() || why.file == name ? "" : why.file + ": ";
+  std::string text = "Cannot save the schedule to \"" + name + "\": " + where + win::reason_text(why.reason) + ".";
   MessageBox(0, text.c_str(), "Corvanta Schedule", MB_OK | MB_ICONSTOP);
 }
 
@@ -344,37 +460,24 @@ std::string csv() {
   return schedcsv(&the_window->schedule(), the_window->by_year());
 }
 
+Sheet window_sheet() { return the_window ? the_window->sheet() : Sheet{}; }
+
 void copy() {
   if (!the_window) return;
   QGuiApplication::clipboard()->setText(
       QString::fromLatin1(schedtabs(&the_window->schedule(), the_window->by_year())));
 }
 
-bool save(const QString &path) {
-  std::string text = csv();
-  QByteArray target = QFile::encodeName(path);
-  // The temporary file sits beside the target, so the rename stays on one
-  // file system and either the old file or the whole new one is there.
-  QByteArray temp = target + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    report(path, errno);
-    return false;
-  }
-  int err = win::write_all(fd, text) ? 0 : errno;
-  // mkstemp makes the file private; a saved table gets the usual mode.
-  mode_t mask = umask(0);
-  umask(mask);
-  if (!err && fchmod(fd, 0666 & ~mask) != 0) err = errno;
-  if (!err && fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
-  if (!err && std::rename(temp.constData(), target.constData()) != 0) err = errno;
-  if (err) {
-    ::unlink(temp.constData());
-    report(path, err);
-    return false;
-  }
-  return true;
+bool save(const QString &path) { return save_file(path, csv()); }
+
+bool save_file(const QString &path, std::string_view bytes) {
+  std::string target = QFile::encodeName(path).toStdString();
+  win::FileFailure why;
+  // A table is no secret: a new file gets the usual mode, as the umask
+  // leaves it.
+  if (win::replace_file(target, bytes, 0666, &why)) return true;
+  report(path, why);
+  return false;
 }
 
 }  // namespace schedwin

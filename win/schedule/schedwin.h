@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 class QWidget;
 
@@ -33,9 +34,13 @@ void set_by_year(bool on);
 std::string csv();
 // What "Copy" puts on the clipboard: the view shown, tab-separated.
 void copy();
-// Writes csv() to path through a temporary file beside it, renamed over it
-// only once complete. A failure shows a message box that names the file and
-// the system's reason, leaves nothing behind and returns false.
+// Writes csv() to path as the services' replace_file does: through a
+// temporary file beside it, renamed over it only once complete, a file
+// already there keeping its mode and owner. A failure shows a message box
+// that names the file and the reason, leaves nothing behind and returns
+// false.
 bool save(const QString &path);
+// The same for any bytes the window writes (its PDF too).
+bool save_file(const QString &path, std::string_view bytes);
 
 }  // namespace schedwin

@@ -3,9 +3,12 @@
 
 #include "dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+
+#include "utf8.h"
 
 namespace win {
 
@@ -104,6 +107,49 @@ void Dialog::notify(int index, WORD code) {
 }
 
 bool Dialog::is_tabstop(int index) const { return (control(index).style & WS_TABSTOP) != 0; }
+void Dialog::set_tip(int, const std::string &) {}
+bool Dialog::set_command_tip(int, const std::string &) { return false; }
+
+std::string Dialog::description(int index) const {
+  if (index < static_cast<int>(descriptions_.size()) && !descriptions_[index].empty()) return descriptions_[index];
+  int id = control(index).id;
+  const std::string *about = id >= 0 ? rc::resources().string(id) : nullptr;
+  return about ? *about : std::string();
+}
+
+void Dialog::set_description(int index, const std::string &text) {
+  if (descriptions_.size() < controls_.size()) descriptions_.resize(controls_.size());
+  descriptions_[index] = text;
+}
+
+namespace {
+
+bool has_item(const std::vector<rc::MenuItem> &items, int id) {
+  for (const rc::MenuItem &it : items)
+    if (it.popup ? has_item(it.items, id) : !it.separator && it.id == id) return true;
+  return false;
+}
+
+}  // namespace
+
+int Dialog::menu_check(int id) const {
+  const rc::Menu *m = tmpl_.menu.empty() ? nullptr : rc::resources().menu(tmpl_.menu);
+  if (!m || !has_item(m->items, id)) return -1;
+  for (const auto &[cmd, on] : menu_checks_)
+    if (cmd == id) return on ? 1 : 0;
+  return 0;
+}
+
+bool Dialog::set_menu_check(int id, bool on) {
+  if (menu_check(id) < 0) return false;
+  for (auto &[cmd, was] : menu_checks_)
+    if (cmd == id) {
+      was = on;
+      return true;
+    }
+  menu_checks_.emplace_back(id, on);
+  return true;
+}
 
 void Dialog::move_focus(int from, int to, const std::function<void(int)> &store) {
   if (from == to) return;
@@ -143,16 +189,8 @@ int GetDlgItemText(HWND hDlg, int nID, char *lpString, int nMax) {
   int i;
   Dialog *d = win::item(hDlg, nID, &i);
   std::string s = d ? d->text(i) : std::string();
-  int n = static_cast<int>(std::min<std::size_t>(s.size(), static_cast<std::size_t>(nMax - 1)));
-  // A cut inside a UTF-8 sequence moves back to the sequence's start, so
-  // no character is ever half copied.
-  if (static_cast<std::size_t>(n) < s.size()) {
-    int k = n, back = 0;
-    while (k > 0 && back < 3 && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80) --k, ++back;
-    unsigned char lead = static_cast<unsigned char>(s[k]);
-    int len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (back > 0 && lead >= 0xC0 && k + len > n) n = k;
-  }
+  // Cut where no character is half copied.
+  int n = static_cast<int>(win::utf8::cut(s, static_cast<std::size_t>(nMax - 1)));
   std::memcpy(lpString, s.data(), static_cast<std::size_t>(n));
   lpString[n] = '\0';
   return n;
@@ -215,6 +253,40 @@ HWND GetDlgItem(HWND hDlg, int nID) {
   return d ? d->control_hwnd(i) : 0;
 }
 
+void SetDlgItemDescription(HWND hDlg, int nID, const char *lpString) {
+  int i;
+  if (Dialog *d = win::item(hDlg, nID, &i)) d->set_description(i, lpString ? lpString : "");
+}
+
+int GetDlgItemDescription(HWND hDlg, int nID, char *lpString, int nMax) {
+  int i;
+  Dialog *d = win::item(hDlg, nID, &i);
+  if (nMax <= 0) return 0;
+  std::string t = d ? d->description(i) : std::string();
+  int n = std::min(static_cast<int>(t.size()), nMax - 1);
+  std::memcpy(lpString, t.data(), static_cast<size_t>(n));
+  lpString[n] = '\0';
+  return n;
+}
+
+HMENU GetMenu(HWND hWnd) {
+  Dialog *d = win::dialog_of(hWnd);
+  return d && d->hwnd() == hWnd && !d->tmpl().menu.empty() ? hWnd : 0;
+}
+
+DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
+  Dialog *d = hMenu ? win::dialog_of(hMenu) : nullptr;
+  int was = d ? d->menu_check(uIDCheckItem) : -1;
+  if (was < 0 || !d->set_menu_check(uIDCheckItem, (uCheck & MF_CHECKED) != 0)) return static_cast<DWORD>(-1);
+  return was ? MF_CHECKED : MF_UNCHECKED;
+}
+
+UINT GetMenuState(HMENU hMenu, UINT uId, UINT) {
+  Dialog *d = hMenu ? win::dialog_of(hMenu) : nullptr;
+  int on = d ? d->menu_check(uId) : -1;
+  return on < 0 ? static_cast<UINT>(-1) : on ? MF_CHECKED : 0;
+}
+
 int GetDlgCtrlID(HWND hWnd) {
   Dialog *d = win::dialog_of(hWnd);
   int i = d ? d->index_of_hwnd(hWnd) : -1;
@@ -226,6 +298,15 @@ HWND SetFocus(HWND hWnd) {
   Dialog *d = win::dialog_of(hWnd);
   if (d) d->set_focus(d->index_of_hwnd(hWnd));
   return before;
+}
+
+void SetDlgItemTip(HWND hDlg, int nID, const char *lpTip) {
+  int i;
+  if (Dialog *d = win::item(hDlg, nID, &i)) d->set_tip(i, lpTip ? lpTip : "");
+}
+
+void SetMenuItemTip(HMENU hMenu, UINT uIDItem, const char *lpTip) {
+  if (Dialog *d = hMenu ? win::dialog_of(hMenu) : nullptr) d->set_command_tip(uIDItem, lpTip ? lpTip : "");
 }
 
 HWND GetFocus(void) {

@@ -57,6 +57,20 @@ class Dialog {
   virtual void set_focus(int index) = 0;
   // Whether Tab stops at the control now; the template's WS_TABSTOP by default.
   virtual bool is_tabstop(int index) const;
+  // A control's description for screen readers; "" restores the one the
+  // resources give it. Kept here by default.
+  virtual std::string description(int index) const;
+  virtual void set_description(int index, const std::string &text);
+  // The check of the menu item with this command: 1 or 0, -1 when the
+  // dialog's menu has no such item; setting it says whether there is one.
+  // By default the menu is the resources' and the checks are kept here.
+  virtual int menu_check(int id) const;
+  virtual bool set_menu_check(int id, bool on);
+  // The text shown while the pointer rests on the control; none by default.
+  virtual void set_tip(int index, const std::string &tip);
+  // As set_tip, for the menu item with this command; false when no item
+  // has the command (and by default, where the menu shows no tips).
+  virtual bool set_command_tip(int id, const std::string &tip);
 
  protected:
   // The standard focus move: records it with store, then sends the
@@ -68,6 +82,8 @@ class Dialog {
   DLGPROC proc_;
   HWND hwnd_ = 0;
   std::vector<HWND> controls_;
+  std::vector<std::string> descriptions_;  // set ones, by index; "" for the resources'
+  std::vector<std::pair<int, bool>> menu_checks_;  // (command, checked)
 };
 
 // The dialog behind a handle, either the dialog's own or one of its

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <thread>
 
+#include "files.h"
+#include "utf8.h"
 #include "windows.h"
 
 namespace win {
@@ -35,8 +37,8 @@ namespace {
 // Reads take the start of such a file, writes refuse it rather than cut it.
 constexpr size_t kMaxFile = size_t{16} << 20;
 
-// The line end of a file that has none yet: CR LF, as in the files written
-// by earlier versions, so that those versions still read it.
+// The line end of a file that has none yet: the one earlier versions
+// wrote on their platform, so that the file stays readable there.
 constexpr std::string_view kNewLineEnd = "\r\n";
 
 // A new settings file and its lock are the user's alone: the memory slots
@@ -47,12 +49,10 @@ constexpr int kLockWaitMs = 2000;
 // Past this, a waiter tries the lock again even without word of a release
 // (a network folder gives none).
 constexpr int kLockRetryMs = 10;
-// A chain of symbolic links longer than this is a loop.
-constexpr int kMaxLinks = 40;
-
-// The error of the last failed write: an errno value, or kInUse.
-constexpr int kInUse = -1;
-int g_error = 0;
+// The last failed write: why, and the file it failed on.
+FileFailure g_failure;
+// Why the last read did not see the whole file: 0, or EFBIG.
+int g_read_error = 0;
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -62,15 +62,8 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Section and key names compare without regard to case.
-bool same(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
+bool same(std::string_view a, std::string_view b) { return iequal(a, b); }
 
 // One line of the file: its text without the line end, and where the next
 // line begins. CR LF, LF and CR all end a line; the last may have no end.
@@ -176,7 +169,7 @@ std::string_view value_of(const std::string &s, const Line &l, const Parsed &q) 
 }
 
 // How the file's bytes hold its text: as they stand (ASCII, UTF-8, or the
-// 8-bit code page of notes in files written by earlier versions), or as UTF-16
+// 8-bit code page of the notes earlier versions wrote), or as UTF-16
 // behind its byte-order mark, as some Windows editors save it.
 enum class Charset { Bytes, Utf16Le, Utf16Be };
 
@@ -186,28 +179,11 @@ Charset charset_of(const std::string &raw) {
   return Charset::Bytes;
 }
 
-void put_utf8(std::string *out, uint32_t c) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | c >> 6));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | c >> 12));
-    out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | c >> 18));
-    out->push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // The text of a UTF-16 file in UTF-8, its mark included (which the line
 // reader skips as the UTF-8 one). A surrogate without its partner keeps a
 // 3-byte sequence of its own, so that the text writes back to the same
-// bytes; an odd last byte is half a character and is dropped.
+// bytes (a read hands it out as U+FFFD); an odd last byte is half a
+// character and is dropped.
 std::string from_utf16(const std::string &raw, bool big_endian) {
   auto unit = [&](size_t i) {
     auto a = static_cast<unsigned char>(raw[i]), b = static_cast<unsigned char>(raw[i + 1]);
@@ -220,52 +196,27 @@ std::string from_utf16(const std::string &raw, bool big_endian) {
     if (u >= 0xD800 && u < 0xDC00 && i + 3 < raw.size()) {
       uint32_t lo = unit(i + 2);
       if (lo >= 0xDC00 && lo < 0xE000) {
-        put_utf8(&out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+        utf8::append(&out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
         i += 2;
         continue;
       }
     }
-    put_utf8(&out, u);
+    utf8::append(&out, u);
   }
   return out;
-}
-
-// The code point of the UTF-8 sequence at s[i] and its length; the lone
-// surrogates from_utf16 keeps count as characters. A byte that starts no
-// sequence is U+FFFD, one byte long.
-uint32_t next_utf8(std::string_view s, size_t i, size_t *len) {
-  auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  auto cont = [&](size_t k) { return i + k < s.size() && (b(k) & 0xC0) == 0x80; };
-  unsigned char c = b(0);
-  *len = 1;
-  if (c < 0x80) return c;
-  if (c >= 0xC2 && c < 0xE0 && cont(1)) {
-    *len = 2;
-    return (c & 0x1Fu) << 6 | (b(1) & 0x3F);
-  }
-  if (c >= 0xE0 && c < 0xF0 && cont(1) && cont(2) && (c != 0xE0 || b(1) >= 0xA0)) {
-    *len = 3;
-    return (c & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3F);
-  }
-  if (c >= 0xF0 && c < 0xF5 && cont(1) && cont(2) && cont(3) && (c != 0xF0 || b(1) >= 0x90) &&
-      (c != 0xF4 || b(1) < 0x90)) {
-    *len = 4;
-    return (c & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3F);
-  }
-  return 0xFFFD;
 }
 
 // The text back in UTF-16, the inverse of from_utf16.
 std::string to_utf16(std::string_view text, bool big_endian) {
   std::string out;
   out.reserve(text.size() * 2);
-  auto put = [&](uint32_t u) {
+  auto put = [&](char32_t u) {
     char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
     out.push_back(big_endian ? hi : lo);
     out.push_back(big_endian ? lo : hi);
   };
   for (size_t i = 0, len = 0; i < text.size(); i += len) {
-    uint32_t c = next_utf8(text, i, &len);
+    char32_t c = utf8::decode(text.substr(i), &len, true);
     if (c >= 0x10000) {
       put(0xD800 + ((c - 0x10000) >> 10));
       put(0xDC00 + ((c - 0x10000) & 0x3FF));
@@ -282,6 +233,7 @@ struct File {
   std::string text;
   Charset charset = Charset::Bytes;
   struct stat st {};
+  bool cut = false;  // over kMaxFile: the text is the file's start
 };
 
 // Reads the file; false with errno set when it cannot (ENOENT when it is
@@ -312,6 +264,7 @@ bool load(const std::string &path, File *file, bool whole) {
       raw.append(chunk, static_cast<size_t>(n));
     }
     if (raw.size() > kMaxFile) raw.resize(kMaxFile);
+    file->cut = static_cast<uintmax_t>(st->st_size) > kMaxFile;
   }
   close(fd);
   file->charset = charset_of(raw);
@@ -325,26 +278,43 @@ bool load(const std::string &path, File *file, bool whole) {
 
 // The file as it is now, or nothing when it is missing or cannot be read.
 std::optional<File> current(const char *file) {
-  if (!file) return std::nullopt;
+  g_read_error = 0;
+  std::string path = file ? profile_path(file) : std::string();
+  if (path.empty()) return std::nullopt;
   File f;
-  if (!load(profile_path(file), &f, false)) return std::nullopt;
+  if (!load(path, &f, false)) return std::nullopt;
+  if (f.cut) g_read_error = EFBIG;
   return f;
+}
+
+// A value of a UTF-16 file as Unicode: a lone surrogate kept for writing
+// back is U+FFFD.
+std::string unicode(std::string_view v) {
+  std::string out;
+  for (size_t i = 0, len = 0; i < v.size(); i += len) {
+    char32_t c = utf8::decode(v.substr(i), &len, true);
+    if (c >= 0xD800 && c < 0xE000)
+      utf8::append(&out, utf8::kReplacement);
+    else
+      out.append(v.substr(i, len));
+  }
+  return out;
 }
 
 // The value of a key in the file, or nothing when the file, the section or
 // the key is missing.
-std::optional<std::string_view> value_in(const std::optional<File> &f, const char *section,
-                                         const char *key) {
+std::optional<std::string> value_in(const std::optional<File> &f, const char *section, const char *key) {
   if (!f || !section || !key) return std::nullopt;
   Place p = locate(f->text, section, key);
   if (!p.key) return std::nullopt;
-  return value_of(f->text, p.key_line, parse(f->text, p.key_line));
+  std::string_view v = value_of(f->text, p.key_line, parse(f->text, p.key_line));
+  return f->charset == Charset::Bytes ? std::string(v) : unicode(v);
 }
 
 // A value, or the default, as GetPrivateProfileString hands it out.
-int copy_out(std::optional<std::string_view> v, const char *def, char *out, int size) {
+int copy_out(const std::optional<std::string> &v, const char *def, char *out, int size) {
   if (!out || size <= 0) return 0;
-  std::string_view src = v ? *v : std::string_view(def ? def : "");
+  std::string_view src = v ? std::string_view(*v) : std::string_view(def ? def : "");
   src = src.substr(0, src.find('\0'));  // a junk byte of 0 ends the text
   size_t n = std::min(src.size(), static_cast<size_t>(size - 1));
   std::memcpy(out, src.data(), n);
@@ -381,101 +351,19 @@ std::string edited(const std::string &text, std::string_view section, std::strin
   return out;
 }
 
-std::string dir_of(const std::string &path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Creates the directory and its missing parents; false with errno.
-bool make_dirs(const std::string &dir) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    errno = ENOTDIR;
-    return false;
-  }
-  if (errno != ENOENT) return false;
-  std::string parent = dir_of(dir);
-  if (parent != dir && !make_dirs(parent)) return false;
-  return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-// Where a write goes: the file itself, or the end of the chain of symbolic
-// links it is, as a live link is written through, even when the file the
-// link names does not exist yet (a dotfile manager's link to its own copy
-// must stay a link). False with errno for a loop.
-bool resolve_links(std::string *path) {
-  for (int hops = 0; hops < kMaxLinks; ++hops) {
-    struct stat st;
-    if (lstat(path->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    std::string target(PATH_MAX, '\0');
-    ssize_t n = readlink(path->c_str(), target.data(), target.size());
-    if (n < 0) return true;  // gone meanwhile: the path is written as it stands
-    if (static_cast<size_t>(n) >= target.size()) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    target.resize(static_cast<size_t>(n));
-    *path = target.front() == '/' ? target : dir_of(*path) + "/" + target;
-  }
-  errno = ELOOP;
-  return false;
-}
-
-// Puts the new text in place of the file: written to a temporary file beside
-// it, flushed to disk, renamed over it, and the rename flushed too. Only one
-// writer at a time gets here (the caller holds the lock), so the temporary
-// file can have a fixed name, and one that a crash left behind is reused.
-bool replace(const std::string &path, const std::string &bytes, const struct stat *old) {
-  std::string tmp = path + ".tmp";
-  if (unlink(tmp.c_str()) != 0 && errno != ENOENT) return false;
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-  if (fd < 0) return false;
-  bool ok = true;
-  if (old) {
-    ok = fchmod(fd, old->st_mode & 07777) == 0;
-    // Only root can give the file back to its owner; anyone else owns it already.
-    if (ok && geteuid() == 0) ok = fchown(fd, old->st_uid, old->st_gid) == 0;
-  }
-  ok = ok && write_all(fd, bytes) && fsync(fd) == 0;
-  int err = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    unlink(tmp.c_str());
-    errno = err;
-    return false;
-  }
-  // The new file is in place and every read now sees it; a failing flush of
-  // the directory cannot undo that, so it does not count as a failure.
-  int dfd = open(dir_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return true;
-}
-
 // An exclusive lock on "<file>.lock", held while this object lives. The
 // settings file itself cannot carry the lock: the rename replaces it.
 class Lock {
  public:
-  explicit Lock(const std::string &path) : path_(path + ".lock") {
-    fd_ = open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
-    if (fd_ < 0) {
-      error_ = errno;
-      return;
-    }
+  explicit Lock(const std::string &path) : file_(path), path_(path + ".lock") {
+    fd_ = open_lock_file(path_, kNewFileMode, &failure_);
+    if (fd_ < 0) return;
     if (!wait()) {
       close(fd_);
       fd_ = -1;
+      // Held by another copy, the lock keeps the settings file from being
+      // written; any other failure is the lock file's own.
+      failure_ = {error_, error_ == kInUse ? file_ : path_};
     }
   }
   ~Lock() {
@@ -484,8 +372,8 @@ class Lock {
   Lock(const Lock &) = delete;
   Lock &operator=(const Lock &) = delete;
   bool held() const { return fd_ >= 0; }
-  // Why it is not held: an errno value, or kInUse.
-  int error() const { return error_; }
+  // Why it is not held.
+  const FileFailure &failure() const { return failure_; }
 
  private:
   bool take() {
@@ -535,15 +423,17 @@ class Lock {
     return got;
   }
 
-  std::string path_;
+  std::string file_, path_;
   int fd_ = -1;
   int error_ = 0;
+  FileFailure failure_;
 };
 
-BOOL fail(int err) {
-  g_error = err;
+BOOL fail(const FileFailure &why) {
+  g_failure = why;
   return 0;
 }
+BOOL fail(int reason, const std::string &file) { return fail(FileFailure{reason, file}); }
 
 bool has_line_break(const char *s) { return std::strpbrk(s, "\r\n") != nullptr; }
 
@@ -555,22 +445,6 @@ bool writable(const char *key, const char *value) {
 }
 
 }  // namespace
-
-bool write_all(int fd, const std::string &data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    // A write that takes nothing would never end the loop.
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 std::string profile_path(const char *lpFileName) {
   if (!lpFileName) return {};
@@ -585,47 +459,46 @@ std::string profile_path(const char *lpFileName) {
       const struct passwd *pw = getpwuid(getuid());
       home = pw ? pw->pw_dir : nullptr;
     }
-    if (!home || !*home) return lpFileName;  // nowhere else to go but here
+    // The folder the program was started in is no place for settings.
+    if (!home || !*home) return {};
     base = std::string(home) + "/.config";
   }
   return base + "/" + lpFileName;
 }
 
-std::string profile_error() {
-  if (g_error == kInUse) return "In use by another program";
-  return g_error ? std::strerror(g_error) : std::string();
-}
+std::string profile_error() { return reason_text(g_failure.reason); }
+
+std::string profile_failed_file() { return g_failure.file; }
+
+std::string profile_read_error() { return g_read_error ? std::strerror(g_read_error) : std::string(); }
 
 int profile_lock_wait_ms() { return kLockWaitMs; }
 
 BOOL write_profile_keys(const char *section, int count, const char *const keys[],
                         const char *const values[], const char *file) {
-  if (!section || !file || count < 1 || !keys || !values || has_line_break(section)) return fail(EINVAL);
+  std::string name = file ? file : "";
+  if (!section || !file || count < 1 || !keys || !values || has_line_break(section)) return fail(EINVAL, name);
   for (int i = 0; i < count; ++i)
-    if (!writable(keys[i], values[i])) return fail(EINVAL);
+    if (!writable(keys[i], values[i])) return fail(EINVAL, name);
 
   std::string path = profile_path(file);
-  if (!make_dirs(dir_of(path))) return fail(errno);
-  if (!resolve_links(&path)) return fail(errno);
+  if (path.empty()) return fail(kNoHome, name);
+  FileFailure why;
+  if (!make_dirs(folder_of(path), &why)) return fail(why);
+  // The lock and the temporary file go beside the file the links lead to.
+  if (!resolve_for_writing(&path, &why)) return fail(why);
 
   Lock lock(path);
-  if (!lock.held()) return fail(lock.error());
+  if (!lock.held()) return fail(lock.failure());
   File f;
   bool exists = load(path, &f, true);
-  if (!exists && errno != ENOENT) return fail(errno);
-  if (exists) {
-    // The system's own reason first: a read-only file system, a file of
-    // another user's.
-    if (access(path.c_str(), W_OK) != 0) return fail(errno);
-    // Renaming would get past a file's read-only mark; honour it, even for root.
-    if ((f.st.st_mode & 0222) == 0) return fail(EACCES);
-  }
+  if (!exists && errno != ENOENT) return fail(errno, path);
 
   std::string out = exists ? f.text : std::string();
   for (int i = 0; i < count; ++i) out = edited(out, section, keys[i], values[i]);
   if (exists && out == f.text) return 1;
   if (f.charset != Charset::Bytes) out = to_utf16(out, f.charset == Charset::Utf16Be);
-  if (!replace(path, out, exists ? &f.st : nullptr)) return fail(errno);
+  if (!replace_file(path, out, kNewFileMode, &why)) return fail(why);
   return 1;
 }
 
@@ -645,7 +518,7 @@ using namespace win;
 UINT GetPrivateProfileInt(const char *lpAppName, const char *lpKeyName, int nDefault,
                           const char *lpFileName) {
   std::optional<File> f = current(lpFileName);
-  std::optional<std::string_view> v = value_in(f, lpAppName, lpKeyName);
+  std::optional<std::string> v = value_in(f, lpAppName, lpKeyName);
   if (!v) return static_cast<UINT>(nDefault);
   uint32_t n = 0;
   for (char c : *v) {

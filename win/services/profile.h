@@ -11,14 +11,24 @@ namespace win {
 
 // The file a profile function uses for lpFileName: a name with a '/' as it
 // stands, a bare name in $XDG_CONFIG_HOME (~/.config when that is unset,
-// empty or relative).
+// empty or relative). Empty when neither that nor a home folder is known:
+// reads then see no file and writes fail.
 std::string profile_path(const char *lpFileName);
 
 // Why the last write returned 0: the system's reason ("Permission denied",
-// "Read-only file system", "No space left on device"), or "In use by
-// another program" when the file stayed locked for the whole wait; empty
-// before any failure.
+// "Read-only file system", "No space left on device"), "In use by another
+// program" when the file stayed locked for the whole wait, or another of
+// reason_text's; empty before any failure.
 std::string profile_error();
+// The file that write failed on: the settings file, its lock file, a
+// folder on the way to it, the file its links lead to, or the name as
+// given when there is no folder to keep it in.
+std::string profile_failed_file();
+
+// Why the last read did not see the whole file: "File too large" when it
+// is larger than a settings file can be and only its start was read;
+// empty when it saw all of it or there was none.
+std::string profile_read_error();
 
 // How long a write waits for another copy to finish its own: about two
 // seconds. A copy that is stopped or hung holds the file for good.
@@ -37,9 +47,5 @@ BOOL write_profile_keys(const char *section, int count, const char *const keys[]
 void read_profile_keys(const char *section, int count, const char *const keys[],
                        const char *const defaults[], char *const out[], const int sizes[],
                        const char *file);
-
-// Writes all of data to fd, again after an interrupted call; false with
-// errno set when the file takes no more.
-bool write_all(int fd, const std::string &data);
 
 }  // namespace win

@@ -343,14 +343,6 @@ class Parser {
 
 }  // namespace
 
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 const Control *Dialog::control(int want) const {
   for (const Control &c : controls)
     if (c.id == want) return &c;

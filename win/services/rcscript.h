@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utf8.h"
+
 namespace win::rc {
 
 struct Control {
@@ -79,9 +81,9 @@ struct Script {
   const std::string *string(int id) const;
 };
 
-// Whether two names are the same but for the case of their letters, as
-// resource and class names compare.
-bool iequal(std::string_view a, std::string_view b);
+// Resource and class names compare as profile keys do: without regard to
+// the case of ASCII letters, whatever the locale.
+using win::iequal;
 
 // Reads a script; throws std::runtime_error naming the line of a fault.
 Script parse(std::string_view text);

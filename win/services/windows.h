@@ -17,6 +17,7 @@ typedef int32_t LRESULT;
 typedef uint16_t HWND;       // a window: a dialog or one of its controls; 0 is none
 typedef uint16_t HINSTANCE;  // a loaded module; 32 or less is a failed load
 typedef uint16_t HACCEL;
+typedef uint16_t HMENU;      // a dialog's menu: here its dialog's handle; 0 is none
 typedef uintptr_t FARPROC;
 
 typedef BOOL (*DLGPROC)(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
@@ -32,6 +33,7 @@ typedef BOOL (*DLGPROC)(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 #define WM_CHAR       0x0102
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND    0x0111
+#define WM_INITMENUPOPUP 0x0117  // wParam the menu, LOWORD(lParam) the pop-up's place in the bar
 
 // Notifications in the high word of a WM_COMMAND's lParam.
 #define BN_CLICKED    0x0000
@@ -192,6 +194,32 @@ HWND SetFocus(HWND hWnd);
 HWND GetFocus(void);
 // The next (bPrevious 0) or previous tab stop after hCtl in template order, wrapping.
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
+// The text shown while the pointer rests on the control; a screen reader
+// says it after the control's own description. "" takes it away.
+void SetDlgItemTip(HWND hDlg, int nID, const char *lpTip);
+
+// The control's description for screen readers, beyond its caption; ""
+// gives it back the one the program's resources have for it (or none).
+void SetDlgItemDescription(HWND hDlg, int nID, const char *lpString);
+// Copies the description as GetDlgItemText copies a text.
+int GetDlgItemDescription(HWND hDlg, int nID, char *lpString, int nMax);
+
+// --- Menus ----------------------------------------------------------------
+
+#define MF_BYCOMMAND 0x0000
+#define MF_UNCHECKED 0x0000
+#define MF_CHECKED   0x0008
+
+// The dialog's menu, or 0 when it has none.
+HMENU GetMenu(HWND hWnd);
+// Checks (MF_CHECKED) or clears the item with the command uIDCheckItem
+// (MF_BYCOMMAND); returns its state before, or (DWORD)-1 when the menu has
+// no such item.
+DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
+// MF_CHECKED or 0 for the item with the command uId, (UINT)-1 when there is none.
+UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);
+// As SetDlgItemTip, for the menu item with command uIDItem.
+void SetMenuItemTip(HMENU hMenu, UINT uIDItem, const char *lpTip);
 
 // --- Messages -------------------------------------------------------------
 

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The floors check's own test: a copy of the source tree passes it, and each
+# reach upwards planted into the copy (an include, a target's include folder,
+# a call between libraries) makes it fail, naming the file or target.
+#   layers_test.sh LAYERS_SH SOURCE_DIR
+set -euo pipefail
+layers=$1 source=$(realpath "$2")
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+tree=$tmp/src
+mkdir -p "$tree"
+for d in tvm calc settings win; do cp -r "$source/$d" "$tree/"; done
+
+failures=0
+bad() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# run WHAT EXPECT ARGS...: runs the check; EXPECT is "pass", or a piece of
+# text its complaint must hold.
+run() {
+  local what=$1 expect=$2 rc=0
+  shift 2
+  bash "$layers" "$@" >"$tmp/out" 2>&1 || rc=$?
+  if [ "$expect" = pass ]; then
+    [ "$rc" -eq 0 ] || { bad "$what: the check failed"; sed 's/^/  /' "$tmp/out" >&2; }
+  elif [ "$rc" -ne 1 ]; then
+    bad "$what: the check exited $rc, not 1"; sed 's/^/  /' "$tmp/out" >&2
+  elif ! grep -qF -- "$expect" "$tmp/out"; then
+    bad "$what: the complaint does not name \"$expect\""; sed 's/^/  /' "$tmp/out" >&2
+  fi
+}
+
+run "the tree as it is" pass --source "$tree"
+
+# --- Includes ----------------------------------------------------------------
+# file | the line planted at its top | what the complaint names
+while IFS='|' read -r file line expect; do
+  [ -n "$file" ] || continue
+  cp "$tree/$file" "$tmp/saved"
+  { echo "$line"; cat "$tmp/saved"; } >"$tree/$file"
+  run "$file with $line" "$expect" --source "$tree"
+  cp "$tmp/saved" "$tree/$file"
+done <<'EOF'
+win/services/dialog.cpp|#include "calc.h"|win/services/dialog.cpp includes calc.h from calc
+win/services/memdlg.cpp|#include "calcdlg.h"|win/services/memdlg.cpp includes calcdlg.h from win,
+win/services/rcscript.h|#include "settings.h"|win/services/rcscript.h includes settings.h from settings
+win/services/profile.cpp|#include "tvm.h"|win/services/profile.cpp includes tvm.h from tvm
+win/services/helpfile.cpp|#include "schedwin.h"|win/services/helpfile.cpp includes schedwin.h from win/schedule
+win/services/dialog.cpp|#include "qtwin.h"|win/services/dialog.cpp includes qtwin.h from win/qt
+win/services/rcscript.cpp|#include <QString>|win/services/rcscript.cpp includes Qt (QString)
+win/qt/qtdialog.cpp|#include "calcdlg.h"|win/qt/qtdialog.cpp includes calcdlg.h from win,
+win/qt/helpwin.cpp|#include "memcalc.h"|win/qt/helpwin.cpp includes memcalc.h from win,
+win/qt/app.cpp|#include "calc.h"|win/qt/app.cpp includes calc.h from calc
+win/qt/widgets.h|#include "schedule.h"|win/qt/widgets.h includes schedule.h from calc
+win/qt/msgloop.cpp|#include "settings.h"|win/qt/msgloop.cpp includes settings.h from settings
+win/qt/wndclass.cpp|#include "xreal.h"|win/qt/wndclass.cpp includes xreal.h from tvm
+win/qt/dialogs.cpp|#include "schedwin.h"|win/qt/dialogs.cpp includes schedwin.h from win/schedule
+win/qt/run.cpp|#include "../schedule/chart.h"|win/qt/run.cpp includes ../schedule/chart.h from win/schedule
+win/qt/run.cpp|#include <calcdlg.h>|win/qt/run.cpp includes calcdlg.h from win,
+win/qt/controls/bwcc.cpp|#include "dialog.h"|win/qt/controls/bwcc.cpp includes dialog.h from win/services
+tvm/tvm.cpp|#include "calc.h"|tvm/tvm.cpp includes calc.h from calc
+tvm/xreal.h|#include "windows.h"|tvm/xreal.h includes windows.h from win/services
+tvm/power.cpp|#include "../settings/settings.h"|tvm/power.cpp includes ../settings/settings.h from settings
+calc/calc.cpp|#include "settings.h"|calc/calc.cpp includes settings.h from settings
+calc/schedule.cpp|#include "calcdlg.h"|calc/schedule.cpp includes calcdlg.h from win,
+calc/state.cpp|#include "helpwin.h"|calc/state.cpp includes helpwin.h from win/qt
+calc/convert.h|#include <QLocale>|calc/convert.h includes Qt (QLocale)
+settings/settings.cpp|#include "memcalc.h"|settings/settings.cpp includes memcalc.h from win,
+settings/settings.h|#include "chart.h"|settings/settings.h includes chart.h from win/schedule
+win/calcdlg.cpp|#include "schedwin.h"|win/calcdlg.cpp includes schedwin.h from win/schedule
+win/resources.cpp|#include "qtdialog.h"|win/resources.cpp includes qtdialog.h from win/qt
+win/TALLYVO.cpp|#include <QApplication>|win/TALLYVO.cpp includes Qt (QApplication)
+EOF
+
+# A source in a folder of no floor is a floor nobody checks.
+mkdir -p "$tree/win/extra"
+echo '#include "calc.h"' >"$tree/win/extra/more.cpp"
+run "a source on no floor" "win/extra/more.cpp is on no floor" --source "$tree"
+rm -r "$tree/win/extra"
+
+# --- Targets' include folders -------------------------------------------------
+build=$tmp/build
+mkdir -p "$build/tests"
+qtinc=/usr/include/x86_64-linux-gnu/qt6
+# commands TARGET:FILE:FLAGS ...: a compile_commands.json of these compiles,
+# as CMake writes it; a TARGET of tests/NAME is a test's.
+commands() {
+  local entry target file flags dir first=1
+  echo "["
+  for entry in "$@"; do
+    IFS=: read -r target file flags <<<"$entry"
+    dir=$build
+    [[ $target == tests/* ]] && { dir=$build/tests; target=${target#tests/}; }
+    [ $first = 1 ] || echo ","
+    first=0
+    printf '{\n  "directory": "%s",\n  "command": "/usr/bin/c++ %s -std=c++20 -o CMakeFiles/%s.dir/x.cpp.o -c %s",\n  "file": "%s"\n}\n' \
+      "$dir" "$flags" "$target" "$tree/$file" "$tree/$file"
+  done
+  echo "]"
+}
+good=(
+  "tvm:tvm/tvm.cpp:-I$tree/tvm"
+  "calc:calc/calc.cpp:-I$tree/calc -I$tree/tvm -I$tree/win/services"
+  "winsvc:win/services/dialog.cpp:-I$tree/win/services"
+  "winqt:win/qt/app.cpp:-I$tree/win/qt -I$tree/win/services -isystem $qtinc -isystem $qtinc/QtWidgets"
+  "tallyvo_app:win/calcdlg.cpp:-I$tree/win -I$tree/settings -I$tree/calc -I$tree/tvm -I$tree/win/services"
+  "schedwin:win/schedule/schedwin.cpp:-I$tree/win/schedule -I$tree/win/qt -I$tree/win -I$tree/calc -isystem $qtinc"
+  "tallyvo:win/main.cpp:-I$tree/win -I$tree/win/qt -I$tree/win/schedule -isystem $qtinc"
+  "tests/dialog_test:win/calcdlg.cpp:-I$tree/tests -I$tree/win -isystem $qtinc"
+)
+commands "${good[@]}" >"$build/compile_commands.json"
+run "the targets as they are" pass --source "$tree" --commands "$build/compile_commands.json"
+
+# the compile added | what the complaint names
+while IFS='|' read -r entry expect; do
+  [ -n "$entry" ] || continue
+  commands "${good[@]}" "$entry" >"$build/compile_commands.json"
+  run "a compile $entry" "$expect" --source "$tree" --commands "$build/compile_commands.json"
+done <<EOF
+winsvc:win/services/memdlg.cpp:-I$tree/win/services -I$tree/win|target winsvc compiles win/services/memdlg.cpp seeing win,
+winsvc:win/services/profile.cpp:-I$tree/win/services -isystem $qtinc|target winsvc compiles win/services/profile.cpp seeing Qt
+winqt:win/qt/helpwin.cpp:-I$tree/win/qt -I$tree/calc|target winqt compiles win/qt/helpwin.cpp seeing calc
+winqt:win/qt/qtdialog.cpp:-I$tree/win/qt -I $tree/win/schedule|target winqt compiles win/qt/qtdialog.cpp seeing win/schedule
+tvm:tvm/power.cpp:-I$tree/tvm -I$tree/calc|target tvm compiles tvm/power.cpp seeing calc
+calc:calc/state.cpp:-I$tree/calc -I$tree/settings|target calc compiles calc/state.cpp seeing settings
+calc:calc/schedule.cpp:-I$tree/calc -isystem $qtinc/QtCore|target calc compiles calc/schedule.cpp seeing Qt
+settings:settings/settings.cpp:-iquote $tree/win|target settings compiles settings/settings.cpp seeing win,
+tallyvo_app:win/TALLYVO.cpp:-I$tree/win -I$tree/win/qt|target tallyvo_app compiles win/TALLYVO.cpp seeing win/qt
+tallyvo_app:win/resources.cpp:-I$tree/win -isystem $qtinc|target tallyvo_app compiles win/resources.cpp seeing Qt
+winqt:win/calcdlg.cpp:-I$tree/win/qt|target winqt compiles win/calcdlg.cpp, a source of win,
+winsvc:calc/state.cpp:-I$tree/win/services|target winsvc compiles calc/state.cpp, a source of calc,
+printing:win/schedule/print.cpp:-I$tree/win/schedule|target printing (win/schedule/print.cpp) is on no floor
+EOF
+
+# --- Calls between libraries -------------------------------------------------
+# A services library that calls the program's resinit, a routine of the
+# program's own library.
+printf 'void resinit();\nvoid services_start() { resinit(); }\n' >"$tmp/lower.cpp"
+printf 'void resinit() {}\n' >"$tmp/upper.cpp"
+printf 'void services_other() {}\n' >"$tmp/clean.cpp"
+for f in lower upper clean; do
+  c++ -c "$tmp/$f.cpp" -o "$tmp/$f.o"
+  ar rc "$tmp/lib$f.a" "$tmp/$f.o"
+done
+run "services calling only themselves" pass --source "$tree" winsvc="$tmp/libclean.a" app="$tmp/libupper.a"
+run "services calling into the program" "winsvc calls into app" --source "$tree" winsvc="$tmp/liblower.a" app="$tmp/libupper.a"
+run "the Qt back end calling into the program" "winqt calls into app" --source "$tree" winqt="$tmp/liblower.a" app="$tmp/libupper.a"
+run "the program calling its schedule window's code" "app calls into schedwin" --source "$tree" app="$tmp/liblower.a" schedwin="$tmp/libupper.a"
+
+[ "$failures" -eq 0 ] || { echo "layers_test: $failures failed" >&2; exit 1; }
+echo "layers_test: every reach upwards is found"

@@ -1,0 +1,137 @@
+"""Where the schedule window's parts stand, through AT-SPI: run by
+schedule_fit.sh after each change of the figures.
+
+    schedule_fit.py ROWS WHAT
+
+Waits until the table holds ROWS rows, then checks that the Balance column
+(its heading, and its cells of the first and the last row) lies inside the
+table's width and the Close button inside the window: all of them in view.
+Prints what it found; exits 1 on a failure.
+"""
+import sys
+import time
+
+import pyatspi
+
+rows, what = int(sys.argv[1]), sys.argv[2]
+failures = []
+
+
+def check(ok, text):
+    if not ok:
+        failures.append(text)
+
+
+def wait_for(get, timeout=20.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            value = get()
+        except Exception:  # noqa: BLE001 (a window changing under the query)
+            value = None
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
+
+
+def walk(node, out):
+    """node and all below it, but for the cells of a table: thousands of them."""
+    out.append(node)
+    if node.getRoleName() == "table":
+        return out
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            walk(child, out)
+    return out
+
+
+def headings(table):
+    """The table's column headings, which come before its cells."""
+    out = []
+    for i in range(min(table.childCount, 16)):
+        child = table.getChildAtIndex(i)
+        if child is not None and child.getRoleName() == "table column header":
+            out.append(child)
+    return out
+
+
+def find(node, role, name):
+    for n in walk(node, []):
+        if n.getRoleName() == role and n.name == name:
+            return n
+    return None
+
+
+def box(node):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def inside(inner, outer):
+    return (inner[0] >= outer[0] and inner[1] >= outer[1] and inner[0] + inner[2] <= outer[0] + outer[2]
+            and inner[1] + inner[3] <= outer[1] + outer[3])
+
+
+def across(inner, outer):
+    """Whether inner lies within outer's width: a cell further down is in view once scrolled to."""
+    return inner[0] >= outer[0] and inner[0] + inner[2] <= outer[0] + outer[2]
+
+
+def app():
+    for a in pyatspi.Registry.getDesktop(0):
+        if a is not None and a.name == "tallyvo":
+            return a
+    return None
+
+
+a = wait_for(app)
+if a is None:
+    print("schedule_fit: the program never appeared on the accessibility bus")
+    sys.exit(1)
+frame = wait_for(lambda: next((w for w in a if w is not None and w.name == "Corvanta Schedule"), None))
+if frame is None:
+    print("schedule_fit: %s: no schedule window" % what)
+    sys.exit(1)
+table = wait_for(lambda: find(frame, "table", "Schedule"))
+if table is None:
+    print("schedule_fit: %s: no table in the schedule window" % what)
+    sys.exit(1)
+if not wait_for(lambda: table.queryTable().nRows == rows, 20):
+    print("schedule_fit: %s: the table has %d rows, not %d" % (what, table.queryTable().nRows, rows))
+    sys.exit(1)
+
+
+def survey(report):
+    """The checks once; report=True prints what was found. Returns the failures."""
+    global failures
+    failures = []
+    t = table.queryTable()
+    view = box(table)
+    window = box(frame)
+    heading = next((n for n in headings(table) if n.name.startswith("Balance")), None)
+    check(heading is not None, "a heading named Balance")
+    if report:
+        print("schedule_fit: %s: window %s, table %s" % (what, window, view))
+    if heading is not None:
+        if report:
+            print("schedule_fit: %s: Balance heading %s" % (what, box(heading)))
+        check(inside(box(heading), view), "the Balance heading %s is not inside the table %s" % (box(heading), view))
+    for row in sorted({0, rows - 1}) if rows else []:
+        cell = t.getAccessibleAt(row, 4)
+        if report:
+            print("schedule_fit: %s: row %d Balance %r at %s" % (what, row, cell.name, box(cell)))
+        check(across(box(cell), view), "row %d's Balance %s is not inside the table %s" % (row, box(cell), view))
+    close = find(frame, "push button", "Close")
+    check(close is not None and inside(box(close), window), "the Close button is inside the window")
+    if report:
+        for f in failures:
+            print("schedule_fit: %s: FAIL: %s" % (what, f))
+    return failures
+
+
+# The window lays itself out as the window manager answers its resize:
+# asked again until all is in view, or a bound of time has passed.
+wait_for(lambda: not survey(False), 15)
+sys.exit(1 if survey(True) else 0)

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The schedule window in a real X server with a window manager (openbox),
+# at 800x600 and at scale 2 on 1280x1024: after Term 0, after the mortgage
+# and after Term 1, the window stands inside the screen and its Balance
+# column and Close button are in view. The window's frame is measured from
+# the server; what stands where inside it is asked through AT-SPI, as a
+# screen reader asks it (schedule_fit.py), in a D-Bus session of its own.
+#   schedule_fit.sh PROGRAM DRIVER
+# Exits 77 (skipped) only when the bus cannot start here; under CI it fails.
+set -euo pipefail
+prog=${1:?usage: schedule_fit.sh PROGRAM DRIVER}
+driver=${2:?usage: schedule_fit.sh PROGRAM DRIVER}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../skip.sh"
+launcher=
+for f in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+  [ -x "$f" ] && launcher=$f && break
+done
+python=/usr/bin/python3
+if [ -z "${TALLYVO_FIT_INSIDE:-}" ]; then
+  command -v dbus-run-session >/dev/null || skip schedule_fit "no dbus-run-session (package dbus)"
+  [ -n "$launcher" ] || skip schedule_fit "no at-spi-bus-launcher (package at-spi2-core)"
+  "$python" -c 'import pyatspi' 2>/dev/null || skip schedule_fit "no pyatspi (package python3-pyatspi)"
+  TALLYVO_FIT_INSIDE=1 exec timeout 170 dbus-run-session -- bash "$0" "$@"
+fi
+XS_NAME=schedule_fit
+. "$here/xsession.sh"
+
+fail=0
+complain() {
+  echo "schedule_fit: $*" >&2
+  fail=1
+}
+
+# The window's frame on the screen as "X Y W H", the manager's frame included.
+frame_of() {
+  local id=$1 x y w h l=0 r=0 t=0 b=0 ext
+  eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}
+    /Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
+  ext=$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+  [ -n "$ext" ] && IFS=, read -r l r t b <<<"$ext"
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+bus_up() {
+  "$launcher" --launch-immediately >"$XS_WORK/bus.log" 2>&1 &
+  bus_pid=$!
+  local i
+  for i in $(seq 600); do
+    timeout 5 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+      >/dev/null 2>&1 && break
+    kill -0 "$bus_pid" 2>/dev/null || { cat "$XS_WORK/bus.log"; skip schedule_fit "the AT-SPI bus did not start"; }
+    sleep 0.1
+  done
+  timeout 5 dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true || true
+}
+
+# The schedule window inside the screen, and its parts in view, once the
+# table holds ROWS rows.
+check_window() {  # ROWS WHAT
+  local sx sy sw sh
+  timeout 90 "$python" "$here/schedule_fit.py" "$1" "$at: $2" || complain "$at: $2: not all in view"
+  # The manager places the window as it last grew: until it is inside the
+  # screen, within a bound.
+  local i
+  for i in $(seq 100); do
+    read -r sx sy sw sh <<<"$(frame_of "$sched")"
+    [ "$sx" -ge 0 ] && [ "$sy" -ge 0 ] && [ $((sx + sw)) -le "$screen_w" ] && [ $((sy + sh)) -le "$screen_h" ] && break
+    sleep 0.05
+  done
+  echo "schedule_fit: $at: $2: window frame $sx,$sy ${sw}x$sh on a ${screen_w}x$screen_h screen"
+  if [ "$sx" -lt 0 ] || [ "$sy" -lt 0 ] || [ $((sx + sw)) -gt "$screen_w" ] || [ $((sy + sh)) -gt "$screen_h" ]; then
+    complain "$at: $2: the schedule window is not all on the screen"
+  fi
+}
+
+# A click on control ID: the driver gives its place in the dialog's own
+# pixels, the server's are QT_SCALE_FACTOR times as many.
+click() {
+  local x y w h
+  read -r x y w h <<<"${XS_AT[$1]}"
+  xdotool mousemove --window "$XS_WIN" $(((x + w / 2) * QT_SCALE_FACTOR)) $(((y + h / 2) * QT_SCALE_FACTOR)) click 1
+}
+
+check_at() {
+  local screen=$1 scale=$2
+  at="$1 at scale $2"
+  screen_w=${screen%x*} screen_h=${screen#*x}
+  XS_SCREEN=$screen xs_begin
+  bus_up
+  trap 'kill $bus_pid 2>/dev/null || true; xs_end' EXIT
+  xs_wm
+  export QT_SCALE_FACTOR=$scale QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+  xs_layout "$driver" 105 117
+  xs_start "$prog"
+
+  # Term 0, as the program starts: a schedule without rows.
+  xdotool key F5
+  sched=$(timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta Schedule$' | head -n1) || true
+  [ -n "$sched" ] || { complain "$at: F5 opened no schedule window"; return; }
+  check_window 0 "Term 0"
+
+  # The mortgage, typed into the calculator while the schedule follows it.
+  timeout 10 xdotool windowactivate --sync "$XS_WIN" || complain "$at: the dialog was not activated"
+  xdotool key alt+t
+  xdotool type --delay 15 360
+  xdotool key Tab
+  xdotool type --delay 15 0.5
+  xdotool key Tab
+  xdotool type --delay 15 100000
+  xdotool key Tab
+  click 105  # Solve For: Payment
+  click 117  # ReCalc
+  check_window 361 "the mortgage after Term 0"
+
+  # One period: the payment is nearly the whole loan, the balance $0.00.
+  xdotool key alt+t
+  xdotool type --delay 15 1
+  xdotool key Tab
+  click 117
+  check_window 2 "Term 1"
+
+  timeout 10 xdotool windowactivate --sync "$XS_WIN" || true
+  xs_quit
+  [ "$XS_CODE" -eq 0 ] || complain "$at: the program ended with $XS_CODE"
+  if [ "$fail" -ne 0 ]; then
+    echo "--- the program's output" >&2
+    cat "$XS_WORK/program.log" >&2
+  fi
+}
+
+# Each in a shell of its own, which stops its servers as it ends.
+for at in "800x600 1" "1280x1024 2"; do
+  # shellcheck disable=SC2086
+  (check_at $at; exit "$fail") || fail=1
+done
+[ "$fail" -eq 0 ] || exit 1
+echo "schedule_fit: inside the screen with the Balance column in view at 800x600 and at scale 2," \
+  "for Term 0, the mortgage and Term 1"

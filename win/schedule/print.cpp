@@ -1,0 +1,207 @@
+#include "print.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <algorithm>
+#include <optional>
+
+#include "chart.h"
+#include "schedule.h"
+#include "schedwin.h"
+
+namespace schedwin {
+
+namespace {
+
+std::optional<QPageSize> g_paper;
+
+// The printout's margins, on any paper.
+const QMarginsF kMargins(15, 15, 15, 15);
+
+// Each column's share of the table's width: the number, four amounts.
+const double kColumnShare[SCHED_COLUMNS] = {0.12, 0.22, 0.22, 0.22, 0.22};
+
+// The page being drawn: its device, painter and the sizes of its text.
+struct Page {
+  QPagedPaintDevice *dev;
+  QPainter *p;
+  QRectF area;        // within the margins
+  QFont body, bold, title;
+  double row;         // a table row's height
+  double rule;        // a line's width
+
+  double px(double points) const { return points * dev->logicalDpiX() / 72.0; }
+};
+
+// Draws a block of wrapped text at y across the page; returns its height.
+double text_block(const Page &pg, const QFont &font, double y, const QString &text) {
+  QRectF box(pg.area.left(), y, pg.area.width(), pg.area.bottom() - y);
+  pg.p->setFont(font);
+  QRectF used;
+  pg.p->drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text, &used);
+  return used.height();
+}
+
+// The table's row `row` (or its headings, for -1) at y.
+void table_row(const Page &pg, const Schedule *s, bool byyear, int row, double y) {
+  double x = pg.area.left();
+  double pad = pg.px(4);
+  pg.p->setFont(row < 0 ? pg.bold : pg.body);
+  for (int c = 0; c < SCHED_COLUMNS; ++c) {
+    double w = pg.area.width() * kColumnShare[c];
+    QString text;
+    if (row < 0) {
+      text = QString::fromLatin1(schedheading(c, byyear));
+    } else {
+      char cell[64];
+      schedcell(s, byyear, row, c, false, cell);
+      text = QString::fromLatin1(cell);
+    }
+    pg.p->drawText(QRectF(x, y, w - pad, pg.row), Qt::AlignRight | Qt::AlignVCenter, text);
+    x += w;
+  }
+}
+
+void headings(const Page &pg, const Schedule *s, bool byyear, double y) {
+  table_row(pg, s, byyear, -1, y);
+  pg.p->setPen(QPen(Qt::black, pg.rule));
+  pg.p->drawLine(QPointF(pg.area.left(), y + pg.row), QPointF(pg.area.right(), y + pg.row));
+}
+
+void footer(const Page &pg, int page, int pages) {
+  pg.p->setFont(pg.body);
+  pg.p->drawText(QRectF(pg.area.left(), pg.area.bottom() - pg.row, pg.area.width(), pg.row),
+                 Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1 of %2").arg(page).arg(pages));
+}
+
+// The chart as the window draws it, scaled from the screen's pixels to the
+// paper's, into box.
+void chart(const Page &pg, const Schedule *s, const QRectF &box) {
+  Chart c;
+  c.set_schedule(s);
+  double scale = pg.dev->logicalDpiX() / double(std::max(1, c.logicalDpiX()));
+  c.resize(int(box.width() / scale), int(box.height() / scale));
+  pg.p->save();
+  pg.p->translate(box.topLeft());
+  pg.p->scale(scale, scale);
+  c.render(pg.p, QPoint(), QRegion(), QWidget::DrawChildren);
+  pg.p->restore();
+  pg.p->setPen(QPen(Qt::black, pg.rule));
+  pg.p->setBrush(Qt::NoBrush);
+  pg.p->drawRect(box);
+}
+
+}  // namespace
+
+int paint_sheet(QPagedPaintDevice *dev, const Sheet &sheet) {
+  if (!sheet.s) return 0;
+  QPainter p;
+  if (!p.begin(dev)) return 0;
+  Page pg{dev, &p, {}, {}, {}, {}, 0, 0};
+  QRect r = dev->pageLayout().paintRectPixels(dev->logicalDpiX());
+  pg.area = QRectF(0, 0, r.width(), r.height());
+  pg.body.setPointSizeF(9);
+  pg.bold = pg.body;
+  pg.bold.setBold(true);
+  pg.title = pg.bold;
+  pg.title.setPointSizeF(14);
+  pg.row = QFontMetricsF(pg.body, dev).height() * 1.3;
+  pg.rule = pg.px(0.5);
+  const Schedule *s = sheet.s;
+  const bool byyear = sheet.byyear;
+
+  // The first page: what the table is of, then the chart.
+  double y = pg.area.top();
+  y += text_block(pg, pg.title, y, QStringLiteral("Corvanta Schedule")) + pg.px(6);
+  y += text_block(pg, pg.body, y, sheet.values) + pg.px(2);
+  y += text_block(pg, pg.body, y, sheet.mode) + pg.px(2);
+  y += text_block(pg, pg.body, y, sheet.totals) + pg.px(8);
+  const int rows = schedrows(s, byyear);
+  if (rows == 0) {
+    text_block(pg, pg.body, y, QString::fromLatin1(schedreason(s)));
+    footer(pg, 1, 1);
+    return 1;
+  }
+  double chart_height = pg.area.height() * 0.3;
+  chart(pg, s, QRectF(pg.area.left(), y, pg.area.width(), chart_height));
+  y += chart_height + pg.px(12);
+
+  // The rows a page holds below its headings, above its footer.
+  const double bottom = pg.area.bottom() - pg.row * 1.5;
+  auto fits = [&](double top) { return std::max(1, int((bottom - top - pg.row * 1.2) / pg.row)); };
+  const int first = fits(y), later = fits(pg.area.top());
+  const int pages = 1 + (rows > first ? (rows - first + later - 1) / later : 0);
+
+  int row = 0;
+  for (int page = 1; page <= pages; ++page) {
+    if (page > 1) {
+      dev->newPage();
+      y = pg.area.top();
+    }
+    headings(pg, s, byyear, y);
+    y += pg.row * 1.2;
+    for (int n = page == 1 ? first : later; n > 0 && row < rows; --n, ++row) {
+      table_row(pg, s, byyear, row, y);
+      y += pg.row;
+    }
+    footer(pg, page, pages);
+  }
+  return pages;
+}
+
+QPageSize paper() {
+  if (g_paper) return *g_paper;
+  return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                      : QPageSize::A4);
+}
+
+void set_paper(const QPageSize &size) { g_paper = size; }
+
+QPageLayout page_layout(const QPageSize &size) {
+  return QPageLayout(size, QPageLayout::Portrait, kMargins, QPageLayout::Millimeter);
+}
+
+bool save_pdf(const QString &path) {
+  Sheet sheet = window_sheet();
+  QByteArray pdf;
+  {
+    QBuffer out(&pdf);
+    out.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&out);
+    writer.setTitle(QStringLiteral("Corvanta Schedule"));
+    writer.setCreator(QStringLiteral("Corvanta"));
+    writer.setPageLayout(page_layout(paper()));
+    if (paint_sheet(&writer, sheet) == 0) return false;
+  }
+  return save_file(path, std::string_view(pdf.constData(), pdf.size()));
+}
+
+void ask_print(QWidget *parent) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageLayout(page_layout(paper()));
+  printer.setDocName(QStringLiteral("Corvanta Schedule"));
+  QPrintPreviewDialog preview(&printer, parent);
+  preview.setWindowTitle(QStringLiteral("Print Schedule"));
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                   [](QPrinter *to) { paint_sheet(to, window_sheet()); });
+  preview.exec();
+  // The paper chosen there is the next printout's, and the PDF's.
+  set_paper(printer.pageLayout().pageSize());
+}
+
+void ask_save_pdf(QWidget *parent) {
+  QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Schedule as PDF"),
+                                              QDir::home().filePath(QStringLiteral("schedule.pdf")),
+                                              QStringLiteral("PDF files (*.pdf);;All files (*)"));
+  if (!path.isEmpty()) save_pdf(path);
+}
+
+}  // namespace schedwin
