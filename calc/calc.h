@@ -5,25 +5,9 @@
 
 #include <cstdint>
 
+#include "ids.h"
 #include "windows.h"
 #include "xreal.h"
-
-// Control ids the core addresses.
-#define ID_SOLVE_TERM    102
-#define ID_SOLVE_RATE    103
-#define ID_SOLVE_PRESENT 104
-#define ID_SOLVE_PAYMENT 105
-#define ID_SOLVE_FUTURE  106
-#define ID_TERM          107
-#define ID_RATE          108
-#define ID_PRESENT       109
-#define ID_PAYMENT       110
-#define ID_FUTURE        111
-#define ID_NOTES         123
-#define ID_STATUS        140
-#define ID_BEGIN         141  // the "Begin" mark under Payment
-// "Payments at Start of Period", whose check the core sets.
-#define CM_BEGIN         243
 
 // CalcState: the program-wide calculator state, all zero at start.
 extern xreal future;   // Future Value

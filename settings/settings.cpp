@@ -24,10 +24,6 @@
 #include "profile.h"
 #include "utf8.h"
 
-#define ID_MULT_OPT 112
-#define ID_DIV_OPT  113
-#define ID_CALC_OPT 125
-
 #define SLOT_FORMAT  "%i, %Lf, %Lf, %Lf, %Lf"
 #define SLOT_DEFAULT "0, 0., 0., 0., 0."
 #define NOTE_MARK    "\\:"

@@ -86,10 +86,13 @@ fail=0
 problem() { echo "layers: $*" >&2; fail=1; }
 
 # --- The sources -----------------------------------------------------------
+# Not the build folders: a CMake cache marks each, but for scripts/fuzz's
+# build-fuzz, which has none.
 sources=()
 while IFS= read -r -d '' path; do sources+=("${path#"$src"/}"); done < <(
   find "$src" \( -path "$src/.git" -o -path "$src/tests" -o -path "$src/bench" -o -path "$src/debian" \) -prune \
     -o -type d -exec test -e '{}/CMakeCache.txt' \; -prune \
+    -o -path "$src/build-fuzz" -prune \
     -o -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 | sort -z)
 [ ${#sources[@]} -gt 0 ] || problem "no source found under $src"
 

@@ -17,7 +17,7 @@
 
 #include "xsoft.h"
 
-#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
+#if LDBL_MANT_DIG == 64 && defined(__x86_64__)
 #define HAVE_X87 1
 #endif
 

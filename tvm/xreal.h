@@ -1,8 +1,12 @@
 // xreal: the one type of every amount and rate, the x87 80-bit extended
 // real (64-bit significand with its integer bit, 15-bit exponent, rounding to
-// nearest even). Where the processor has it, GCC on x86-64 and i386, xreal is
-// long double itself and costs nothing; elsewhere it is xsoft, the same
-// format with the same arithmetic, bit for bit, done in software.
+// nearest even). On x86-64 with GCC, xreal is long double itself and costs
+// nothing; elsewhere it is xsoft, the same format with the same arithmetic,
+// bit for bit, done in software.
+//
+// The power and xsoft compute with unsigned __int128, which GCC and Clang
+// have on 64-bit targets only: x86-64 and aarch64 (the one built and tested
+// under qemu) are supported, 32-bit targets such as i386 are not.
 //
 // Amounts are handled with the operators and with the routines below, never
 // with the C library's long double functions: where long double is another
@@ -12,7 +16,11 @@
 #include <cfloat>
 #include <cstdint>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(TALLYVO_SOFT_XREAL)
+#ifndef __SIZEOF_INT128__
+#error "tallyvo needs unsigned __int128: build it for a 64-bit target"
+#endif
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(TALLYVO_SOFT_XREAL)
 
 typedef long double xreal;
 #define XREAL_HARDWARE 1

@@ -5,17 +5,6 @@
 #include "calc.h"
 #include "settings.h"
 
-// Buttons and check boxes.
-#define ID_MULT_OPT  112
-#define ID_DIV_OPT   113
-#define ID_MULT      114
-#define ID_DIV       115
-#define ID_SIGN      116
-#define ID_RECALC    117
-#define ID_CLEAR     118
-#define ID_DONE      122
-#define ID_CALC_OPT  125
-
 // Menu commands and accelerators.
 #define CM_EXIT      202
 #define CM_ABOUT     203

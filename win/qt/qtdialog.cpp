@@ -278,10 +278,7 @@ void QtDialog::build() {
     menu_->setGeometry(0, 0, area.width(), menu_height);
   }
   client_->setGeometry(0, menu_height, area.width(), area.height());
-  if (t.style & WS_THICKFRAME)
-    top_->resize(area.width(), menu_height + area.height());
-  else
-    top_->setFixedSize(area.width(), menu_height + area.height());
+  top_->setFixedSize(area.width(), menu_height + area.height());
   top_->move(pixels(t.x, t.y, 0, 0).topLeft());
 }
 
@@ -520,14 +517,6 @@ void QtDialog::select(int index, int start, int end) {
     else
       e->setSelection(s, t - s);
   }
-}
-
-void QtDialog::limit_text(int index, int chars) {
-  QWidget *w = widgets_[index];
-  if (auto *e = qobject_cast<NotesEdit *>(w))
-    e->set_limit(chars > 0 ? chars : 254);
-  else if (auto *e = qobject_cast<QLineEdit *>(w))
-    e->setMaxLength(chars > 0 ? chars : 32767);
 }
 
 QWidget *widget_of(HWND hWnd) {

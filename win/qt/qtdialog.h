@@ -34,8 +34,6 @@ class QtDialog : public Dialog {
   int index_of_widget(const QObject *o) const;
   // Dialog units in pixels, by the dialog font's base units.
   QRect pixels(int x, int y, int cx, int cy) const;
-  double base_x() const { return base_x_; }
-  double base_y() const { return base_y_; }
 
   // The dialog whose window this object is in, or null.
   static QtDialog *of(const QObject *o);
@@ -55,7 +53,6 @@ class QtDialog : public Dialog {
   int check(int index) const override;
   void set_check(int index, int state) override;
   void select(int index, int start, int end) override;
-  void limit_text(int index, int chars) override;
   int focus() const override { return focus_; }
   void set_focus(int index) override;
   std::string description(int index) const override;

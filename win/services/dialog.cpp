@@ -166,7 +166,6 @@ Dialog *dialog_of(HWND h) {
 }
 
 Dialog *active_dialog() { return g_active; }
-void set_active_dialog(Dialog *d) { g_active = d; }
 
 void set_help_handler(HelpHandler h) { help_handler() = std::move(h); }
 void set_message_box_handler(MessageBoxHandler h) { message_box_handler() = std::move(h); }
@@ -221,9 +220,6 @@ LRESULT SendDlgItemMessage(HWND hDlg, int nID, UINT wMsg, WPARAM wParam, LPARAM 
       case EM_SETSEL:
         d->select(i, LOWORD(lParam), HIWORD(lParam) == 0xFFFF ? -1 : HIWORD(lParam));
         return 1;
-      case EM_LIMITTEXT:
-        d->limit_text(i, wParam);
-        return 0;
       default:
         return 0;
     }

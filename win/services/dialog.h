@@ -49,7 +49,6 @@ class Dialog {
   virtual void set_check(int index, int state) = 0;
   // Selects characters start..end of an edit field; end -1 is the end.
   virtual void select(int index, int start, int end) = 0;
-  virtual void limit_text(int index, int chars) = 0;
   // The index of the control with the focus, or -1.
   virtual int focus() const = 0;
   // Moves the focus to the control (-1: to none). An implementation sends
@@ -93,7 +92,6 @@ Dialog *dialog_of(HWND h);
 
 // The dialog that has the keyboard, the last one created or focused.
 Dialog *active_dialog();
-void set_active_dialog(Dialog *d);
 
 // --- Hooks through which a window system takes over the services ----------
 

@@ -6,7 +6,6 @@ MemDialog::MemDialog(const rc::Dialog &tmpl, DLGPROC proc)
     : Dialog(tmpl, proc),
       modified_(tmpl.controls.size(), false),
       checks_(tmpl.controls.size(), 0),
-      limits_(tmpl.controls.size(), 0),
       selections_(tmpl.controls.size(), {0, 0}) {
   for (const rc::Control &c : tmpl.controls) texts_.push_back(c.text);
 }
@@ -24,11 +23,9 @@ void MemDialog::set_focus(int index) {
 
 void MemDialog::type(const std::string &text) {
   if (focus_ < 0 || kind(focus_) != rc::Kind::Edit) return;
-  std::string t = text;
-  if (limits_[focus_] > 0 && static_cast<int>(t.size()) > limits_[focus_]) t.resize(limits_[focus_]);
-  texts_[focus_] = t;
+  texts_[focus_] = text;
   modified_[focus_] = true;
-  selections_[focus_] = {static_cast<int>(t.size()), static_cast<int>(t.size())};
+  selections_[focus_] = {static_cast<int>(text.size()), static_cast<int>(text.size())};
 }
 
 void MemDialog::click(int id) {

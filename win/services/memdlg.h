@@ -22,7 +22,6 @@ class MemDialog : public Dialog {
   int check(int index) const override { return checks_[index]; }
   void set_check(int index, int state) override { checks_[index] = state ? 1 : 0; }
   void select(int index, int start, int end) override;
-  void limit_text(int index, int chars) override { limits_[index] = chars; }
   int focus() const override { return focus_; }
   void set_focus(int index) override;
 
@@ -44,7 +43,6 @@ class MemDialog : public Dialog {
   std::vector<std::string> texts_;
   std::vector<bool> modified_;
   std::vector<int> checks_;
-  std::vector<int> limits_;
   std::vector<std::pair<int, int>> selections_;
   int focus_ = -1;
 };

@@ -39,14 +39,12 @@ typedef BOOL (*DLGPROC)(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 #define BN_CLICKED    0x0000
 #define EN_SETFOCUS   0x0100
 #define EN_KILLFOCUS  0x0200
-#define EN_CHANGE     0x0300
 #define EN_MAXTEXT    0x0501  // an edit refused: the text would not fit the field
 
 // Edit field messages.
 #define EM_SETSEL     0x0401
 #define EM_GETMODIFY  0x0408
 #define EM_SETMODIFY  0x0409
-#define EM_LIMITTEXT  0x0415
 
 // Button messages.
 #define BM_GETCHECK   0x0400
@@ -61,7 +59,6 @@ typedef BOOL (*DLGPROC)(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 #define WS_CAPTION     0x00C00000L
 #define WS_BORDER      0x00800000L
 #define WS_SYSMENU     0x00080000L
-#define WS_THICKFRAME  0x00040000L
 #define WS_GROUP       0x00020000L
 #define WS_TABSTOP     0x00010000L
 #define WS_MINIMIZEBOX 0x00020000L
@@ -178,7 +175,7 @@ int GetDlgItemText(HWND hDlg, int nID, char *lpString, int nMax);
 // Replaces the control's text; an edit field's modified mark is cleared.
 void SetDlgItemText(HWND hDlg, int nID, const char *lpString);
 // EM_GETMODIFY, EM_SETMODIFY, EM_SETSEL (lParam: start low, end high, 0xFFFF is the end),
-// EM_LIMITTEXT, BM_GETCHECK, BM_SETCHECK; anything else returns 0.
+// BM_GETCHECK, BM_SETCHECK; anything else returns 0.
 LRESULT SendDlgItemMessage(HWND hDlg, int nID, UINT wMsg, WPARAM wParam, LPARAM lParam);
 // Non-zero when the radio button or check box is checked.
 UINT IsDlgButtonChecked(HWND hDlg, int nIDButton);
