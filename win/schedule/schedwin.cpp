@@ -229,6 +229,15 @@ class Window : public QWidget {
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, &QWidget::close);
 
+    // Where the screen is narrow (800 px, or 1280 at scale 2), the buttons
+    // may be as narrow as their texts, not the style's least width: the
+    // row then fits beside the two boxes without making the window wider.
+    for (QPushButton *b : {copy, save, print, pdf, close}) {
+      int margins = 2 * (b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                         b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
+      b->setMinimumWidth(std::min(b->sizeHint().width(),
+                                  b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + margins));
+    }
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(byyear_);
     buttons->addWidget(showextras_);
