@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -835,6 +836,19 @@ TEST_F(ScheduleWindow, ExtrasShowThePanelAndTheTotalsNameThem) {
   win()->close();
   key(Qt::Key_F5);
   EXPECT_TRUE(panel->isVisible());
+
+  // Hidden while an amount typed is not yet left: leaving it sets the
+  // extras, which show the panel again.
+  QLineEdit *every = child<QLineEdit>("extraevery");
+  every->setFocus();
+  every->selectAll();
+  QTest::keyClicks(every, QStringLiteral("-50"));
+  ASSERT_EQ(QApplication::focusWidget(), every);
+  button->click();
+  pump();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_TRUE(totals->text().contains(QStringLiteral("Extra payments: $-50.00 every period"))) << totals->text().toStdString();
 
   // Without extras the totals are the plain plan's again; the panel stays
   // as the user left it.
