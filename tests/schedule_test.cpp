@@ -704,4 +704,37 @@ TEST(HelpExample, TheScheduleTopicShowsWhatTheProgramComputes) {
   EXPECT_NE(html.find("<b>" + fv + "</b>"), std::string::npos) << fv;
 }
 
+// The headings with the signs the window writes below them, and the lines
+// "At the end" the help quotes, as the program writes them for its plans.
+TEST(HelpExample, TheScheduleTopicQuotesTheHeadingsAndTheLinesAtTheEnd) {
+  std::string html = slurp(kHere / "../help/schedule.html");
+  auto columns = help_rows(html, "columns");
+  ASSERT_EQ(columns.size(), (size_t)SCHED_COLUMNS);
+  for (int col = 0; col < SCHED_COLUMNS; ++col) {
+    ASSERT_GE(columns[col].size(), 2u);
+    EXPECT_EQ(columns[col][0], schedheading(col, false));
+    EXPECT_EQ(columns[col][1], schedsigns(col));
+  }
+
+  struct Plan {
+    const char *what;
+    xreal rate, pv, pmt;
+    int16_t n;
+  };
+  const Plan plans[] = {
+      {"the mortgage", pct(0.5), money(100000), money(-599.55), 360},
+      {"a loan settled by its last payment", pct12(6.5), money(250000), money(-2000), 210},
+      {"the savings plan", pct12(7), money(-10000), money(-500), 240},
+  };
+  auto ends = help_rows(html, "ends");
+  ASSERT_EQ(ends.size(), std::size(plans));
+  for (size_t k = 0; k < std::size(plans); ++k) {
+    SCOPED_TRACE(plans[k].what);
+    Schedule s;
+    makeschedule(&s, plans[k].rate, plans[k].pv, plans[k].pmt, plans[k].n, 0, false);
+    ASSERT_EQ(ends[k].size(), 2u);
+    EXPECT_EQ(ends[k][1], schedoutcome(&s));
+  }
+}
+
 }  // namespace

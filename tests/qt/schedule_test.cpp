@@ -14,14 +14,17 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
+#include <QTableWidget>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +36,7 @@
 #include "chart.h"
 #include "dialog.h"
 #include "helpwin.h"
+#include "print.h"
 #include "qtdialog.h"
 #include "qttest.h"
 #include "schedule.h"
@@ -741,6 +745,126 @@ TEST_F(ScheduleWindow, TheCurvesDifferByTheirLineAsWellAsTheirColour) {
   EXPECT_EQ(without_balance, 0);
 }
 
+// --- The extra payments, shown on demand ----------------------------------------
+
+// The rows of the table wholly in view.
+int rows_in_view(QTableView *table) {
+  const QRect view = table->viewport()->rect();
+  int n = 0;
+  for (int r = 0; r < table->model()->rowCount(); ++r)
+    if (view.contains(table->visualRect(table->model()->index(r, 0)))) ++n;
+  return n;
+}
+
+TEST_F(ScheduleWindow, TheExtraPaymentsAreHiddenTillAskedForAndTheTableHasTheirRoom) {
+  mortgage();
+  key(Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win()));
+  QWidget *panel = child<QWidget>("extras");
+  auto *button = child<QPushButton>("showextras");
+  QTableView *table = child<QTableView>("table");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_TRUE(button->isCheckable());
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_EQ(button->text(), QStringLiteral("&Extra payments"));
+  const QSize size = win()->size();
+  const int hidden = rows_in_view(table);
+
+  button->click();
+  pump();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(win()->size(), size) << "the window keeps its size";
+  const int shown = rows_in_view(table);
+  // The panel's height goes to the table: rows more than a few.
+  EXPECT_GT(hidden, shown + 3) << hidden << " rows in view with the panel hidden, " << shown << " with it shown";
+  EXPECT_GE(shown, 1);
+
+  button->click();
+  pump();
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(rows_in_view(table), hidden);
+  EXPECT_TRUE(QRect(QPoint(), win()->size()).contains(child<QPushButton>("close")->geometry()));
+}
+
+// However the extras come (typed into the panel, or set by the driver's
+// verbs with the panel hidden), the panel shows them, and the totals name
+// them: shown or hidden, nobody's figures change unseen.
+TEST_F(ScheduleWindow, ExtrasShowThePanelAndTheTotalsNameThem) {
+  mortgage();
+  key(Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win()));
+  QWidget *panel = child<QWidget>("extras");
+  auto *button = child<QPushButton>("showextras");
+  QLabel *totals = child<QLabel>("totals");
+  const QString plain = QStringLiteral("Paid $-215838.00    Interest $115838.53    Balance left $0.53");
+  ASSERT_FALSE(panel->isVisible());
+
+  schedwin::set_extra(QStringLiteral("-100"));
+  pump();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_LT(model()->rowCount(), 361);
+  EXPECT_TRUE(totals->text().endsWith(
+      QStringLiteral("    Extra payments: $-100.00 every period; they shorten the term.")))
+      << totals->text().toStdString();
+
+  // Hidden by the user, the totals still say so, and so does a printout once.
+  button->click();
+  pump();
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_TRUE(totals->text().contains(QStringLiteral("Extra payments: $-100.00 every period")));
+  schedwin::Sheet sheet = schedwin::window_sheet();
+  EXPECT_EQ(sheet.totals.count(QStringLiteral("Extra payments:")), 0) << sheet.totals.toStdString();
+  EXPECT_EQ(sheet.mode.count(QStringLiteral("Extra payments:")), 1) << sheet.mode.toStdString();
+
+  // A one-off and the other mode by the driver's verbs, the panel hidden.
+  schedwin::add_extra(QStringLiteral("12"), QStringLiteral("-1000"));
+  EXPECT_TRUE(panel->isVisible());
+  const int shorter = model()->rowCount();
+  button->click();
+  schedwin::set_lower(true);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_GT(model()->rowCount(), shorter) << "the lower payment keeps more of the term";
+  EXPECT_TRUE(totals->text().endsWith(QStringLiteral(
+      "    Extra payments: $-100.00 every period, $-1000.00 in period 12; they lower the payment.")))
+      << totals->text().toStdString();
+
+  // Closed with them hidden, the window opens again with them shown.
+  button->click();
+  win()->close();
+  key(Qt::Key_F5);
+  EXPECT_TRUE(panel->isVisible());
+
+  // Hidden while an amount typed is not yet left: leaving it sets the
+  // extras, which show the panel again.
+  QLineEdit *every = child<QLineEdit>("extraevery");
+  every->setFocus();
+  every->selectAll();
+  QTest::keyClicks(every, QStringLiteral("-50"));
+  ASSERT_EQ(QApplication::focusWidget(), every);
+  button->click();
+  pump();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_TRUE(totals->text().contains(QStringLiteral("Extra payments: $-50.00 every period"))) << totals->text().toStdString();
+
+  // Without extras the totals are the plain plan's again; the panel stays
+  // as the user left it.
+  schedwin::set_extra(QString());
+  QTableWidget *list = child<QTableWidget>("extraonce");
+  list->setCurrentCell(0, 0);
+  child<QPushButton>("extraremove")->click();
+  EXPECT_EQ(totals->text(), plain);
+  EXPECT_TRUE(panel->isVisible());
+  button->click();
+  EXPECT_FALSE(panel->isVisible());
+  win()->close();
+  key(Qt::Key_F5);
+  EXPECT_FALSE(panel->isVisible());
+}
+
 // --- Keyboard and screen reader -----------------------------------------------
 
 TEST_F(ScheduleWindow, EveryPartIsReachedByTabAndNamed) {
@@ -755,26 +879,45 @@ TEST_F(ScheduleWindow, EveryPartIsReachedByTabAndNamed) {
     const char *object;
     QString name;
   };
-  const std::vector<Row> order = {
+  const std::vector<Row> before = {
       {"table", QStringLiteral("Schedule")}, {"chart", QStringLiteral("Chart of the balance and the interest so far")},
       {"totals", QStringLiteral("Totals")},  {"outcome", QStringLiteral("At the end")},
-      // The extra payments; of the two modes, Tab reaches the one chosen.
+      {"byyear", QStringLiteral("By year")}, {"showextras", QStringLiteral("Extra payments")},
+  };
+  // The extra payments, when shown; of the two modes, Tab reaches the one chosen.
+  const std::vector<Row> extras = {
       {"extraevery", QStringLiteral("Extra every period")}, {"extrashorter", QStringLiteral("Shorten the term")},
       {"extraonce", QStringLiteral("One-off payments")},    {"extraadd", QStringLiteral("Add")},
       {"extraremove", QStringLiteral("Remove")},            {"extrasresult", QStringLiteral("With extra payments")},
-      {"byyear", QStringLiteral("By year")},
-      {"copy", QStringLiteral("Copy")},      {"save", QStringLiteral("Save")},
-      {"print", QStringLiteral("Print")},    {"pdf", QStringLiteral("Save as PDF")},
-      {"close", QStringLiteral("Close")},
   };
-  child<QTableView>("table")->setFocus();
-  for (const Row &r : order) {
-    SCOPED_TRACE(r.object);
-    QWidget *f = QApplication::focusWidget();
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->objectName().toStdString(), r.object);
-    EXPECT_EQ(name(f).toStdString(), r.name.toStdString());
-    QTest::keyClick(f, Qt::Key_Tab);
+  const std::vector<Row> after = {
+      {"copy", QStringLiteral("Copy")},   {"save", QStringLiteral("Save")}, {"print", QStringLiteral("Print")},
+      {"pdf", QStringLiteral("Save as PDF")}, {"close", QStringLiteral("Close")},
+      // Round to the start.
+      {"table", QStringLiteral("Schedule")},
+  };
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "with the extra payments shown" : "with them hidden");
+    // Alt+E, the button's key, shows them (the button clicks itself a
+    // moment after the key, as a click on it looks).
+    if (shown) {
+      QSignalSpy toggled(child<QPushButton>("showextras"), &QPushButton::toggled);
+      QTest::keyClick(win(), Qt::Key_E, Qt::AltModifier);
+      ASSERT_TRUE(toggled.count() || toggled.wait());
+    }
+    ASSERT_EQ(child<QWidget>("extras")->isVisible(), shown);
+    std::vector<Row> order = before;
+    if (shown) order.insert(order.end(), extras.begin(), extras.end());
+    order.insert(order.end(), after.begin(), after.end());
+    child<QTableView>("table")->setFocus();
+    for (const Row &r : order) {
+      SCOPED_TRACE(r.object);
+      QWidget *f = QApplication::focusWidget();
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(f->objectName().toStdString(), r.object);
+      EXPECT_EQ(name(f).toStdString(), r.name.toStdString());
+      QTest::keyClick(f, Qt::Key_Tab);
+    }
   }
   QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(child<QWidget>("chart"));
   EXPECT_EQ(chart->text(QAccessible::Description),

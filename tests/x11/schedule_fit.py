@@ -1,12 +1,14 @@
 """Where the schedule window's parts stand, through AT-SPI: run by
 schedule_fit.sh after each change of the figures.
 
-    schedule_fit.py ROWS WHAT
+    schedule_fit.py ROWS WHAT [shown|hidden]
 
 Waits until the table holds ROWS rows, then checks that the Balance column
 (its heading, and its cells of the first and the last row) lies inside the
-table's width and the Close button inside the window: all of them in view.
-Prints what it found; exits 1 on a failure.
+table's width and the Close button inside the window: all of them in view;
+with a third argument, also that the extra payments are shown or hidden as
+it says (their "Every period" field on the screen or not). Prints what it
+found, and how many rows are wholly in view; exits 1 on a failure.
 """
 import sys
 import time
@@ -14,6 +16,7 @@ import time
 import pyatspi
 
 rows, what = int(sys.argv[1]), sys.argv[2]
+extras = sys.argv[3] if len(sys.argv) > 3 else None
 failures = []
 
 
@@ -125,6 +128,14 @@ def survey(report):
         check(across(box(cell), view), "row %d's Balance %s is not inside the table %s" % (row, box(cell), view))
     close = find(frame, "push button", "Close")
     check(close is not None and inside(box(close), window), "the Close button is inside the window")
+    if extras is not None:
+        field = find(frame, "text", "Extra every period")
+        showing = field is not None and field.getState().contains(pyatspi.STATE_SHOWING)
+        check(showing == (extras == "shown"), "the extra payments are %s" % extras)
+    if report:
+        # The rows wholly in view: of the first ones, those inside the table.
+        seen = sum(1 for row in range(min(rows, 80)) if inside(box(t.getAccessibleAt(row, 0)), view))
+        print("schedule_fit: %s: %d rows in view" % (what, seen))
     if report:
         for f in failures:
             print("schedule_fit: %s: FAIL: %s" % (what, f))

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The schedule window in a real X server with a window manager (openbox),
 # at 800x600 and at scale 2 on 1280x1024: after Term 0, after the mortgage
-# and after Term 1, the window stands inside the screen and its Balance
-# column and Close button are in view. The window's frame is measured from
+# (with its extra payments hidden, shown and hidden again) and after Term 1,
+# the window stands inside the screen and its Balance column and Close
+# button are in view. The window's frame is measured from
 # the server; what stands where inside it is asked through AT-SPI, as a
 # screen reader asks it (schedule_fit.py), in a D-Bus session of its own.
 #   schedule_fit.sh PROGRAM DRIVER
@@ -58,9 +59,9 @@ bus_up() {
 
 # The schedule window inside the screen, and its parts in view, once the
 # table holds ROWS rows.
-check_window() {  # ROWS WHAT
+check_window() {  # ROWS WHAT [shown|hidden]
   local sx sy sw sh
-  timeout 90 "$python" "$here/schedule_fit.py" "$1" "$at: $2" || complain "$at: $2: not all in view"
+  timeout 90 "$python" "$here/schedule_fit.py" "$1" "$at: $2" ${3:+"$3"} || complain "$at: $2: not all in view"
   # The manager places the window as it last grew: until it is inside the
   # screen, within a bound.
   local i
@@ -112,7 +113,15 @@ check_at() {
   xdotool key Tab
   click 105  # Solve For: Payment
   click 117  # ReCalc
-  check_window 361 "the mortgage after Term 0"
+  check_window 361 "the mortgage after Term 0" hidden
+
+  # The extra payments shown by their button's key, and hidden again.
+  timeout 10 xdotool windowactivate --sync "$sched" || complain "$at: the schedule window was not activated"
+  xdotool key alt+e
+  check_window 361 "the mortgage with the extra payments shown" shown
+  xdotool key alt+e
+  check_window 361 "the mortgage with the extra payments hidden again" hidden
+  timeout 10 xdotool windowactivate --sync "$XS_WIN" || complain "$at: the dialog was not activated"
 
   # One period: the payment is nearly the whole loan, the balance $0.00.
   xdotool key alt+t
@@ -137,4 +146,4 @@ for at in "800x600 1" "1280x1024 2"; do
 done
 [ "$fail" -eq 0 ] || exit 1
 echo "schedule_fit: inside the screen with the Balance column in view at 800x600 and at scale 2," \
-  "for Term 0, the mortgage and Term 1"
+  "for Term 0, the mortgage with its extra payments hidden and shown, and Term 1"

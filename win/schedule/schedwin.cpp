@@ -175,7 +175,13 @@ class Window : public QWidget {
     // A place the user gave the handle stays while the table has room there.
     connect(split, &QSplitter::splitterMoved, this, [this] { user_split_ = true; });
 
-    extras_ = new ExtrasPanel(this, [this] { refresh(true); });
+    // Shown on demand, so that the table keeps its rows; extras typed or
+    // set by any means show it, so none change the figures unseen.
+    extras_ = new ExtrasPanel(this, [this] {
+      refresh(true);
+      if (!extrasnone(&extras_->extras())) show_extras(true);
+    });
+    extras_->hide();
 
     totals_ = new QLabel(this);
     totals_->setObjectName(QStringLiteral("totals"));
@@ -193,6 +199,11 @@ class Window : public QWidget {
     byyear_ = new QCheckBox(QStringLiteral("By &year"), this);
     byyear_->setObjectName(QStringLiteral("byyear"));
     byyear_->setAccessibleDescription(QStringLiteral("One row for every 12 periods"));
+    showextras_ = new QPushButton(QStringLiteral("&Extra payments"), this);
+    showextras_->setObjectName(QStringLiteral("showextras"));
+    showextras_->setCheckable(true);
+    showextras_->setAccessibleName(QStringLiteral("Extra payments"));
+    showextras_->setAccessibleDescription(QStringLiteral("Shows or hides the extra payments below the table"));
     auto *copy = new QPushButton(QStringLiteral("&Copy"), this);
     copy->setObjectName(QStringLiteral("copy"));
     copy->setAccessibleDescription(QStringLiteral("Puts the table on the clipboard as tab-separated text"));
@@ -209,6 +220,7 @@ class Window : public QWidget {
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("close"));
     connect(byyear_, &QCheckBox::toggled, this, [this](bool on) { set_view(on); });
+    connect(showextras_, &QPushButton::toggled, this, [this](bool on) { show_extras(on); });
     connect(copy, &QPushButton::clicked, this, [] { schedwin::copy(); });
     connect(save, &QPushButton::clicked, this, [this] { ask_and_save(); });
     connect(print, &QPushButton::clicked, this, [this] { ask_print(this); });
@@ -217,8 +229,18 @@ class Window : public QWidget {
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, &QWidget::close);
 
+    // Where the screen is narrow (800 px, or 1280 at scale 2), the buttons
+    // may be as narrow as their texts, not the style's least width: the
+    // row then fits beside the two boxes without making the window wider.
+    for (QPushButton *b : {copy, save, print, pdf, close}) {
+      int margins = 2 * (b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                         b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
+      b->setMinimumWidth(std::min(b->sizeHint().width(),
+                                  b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + margins));
+    }
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(byyear_);
+    buttons->addWidget(showextras_);
     buttons->addStretch();
     buttons->addWidget(copy);
     buttons->addWidget(save);
@@ -237,10 +259,12 @@ class Window : public QWidget {
     setTabOrder(table_, chart_);
     setTabOrder(chart_, totals_);
     setTabOrder(totals_, outcome_);
-    // The extras' own controls come in their order after the totals.
-    setTabOrder(outcome_, extras_);
-    setTabOrder(extras_, byyear_);
-    setTabOrder(byyear_, copy);
+    setTabOrder(outcome_, byyear_);
+    // The extras' own controls, when shown, come in their order after the
+    // button that shows them.
+    setTabOrder(byyear_, showextras_);
+    setTabOrder(showextras_, extras_);
+    setTabOrder(extras_, copy);
     setTabOrder(copy, save);
     setTabOrder(save, print);
     setTabOrder(print, pdf);
@@ -258,7 +282,7 @@ class Window : public QWidget {
   Sheet sheet() const {
     QString mode = ::PayBegin ? QStringLiteral("Payments at the start of each period")
                               : QStringLiteral("Payments at the end of each period");
-    QString totals = totals_->text();
+    QString totals = totals_text_;
     if (!extrasnone(&extras_->extras())) {
       mode += QStringLiteral("\n") + extras_->describe();
       totals += QStringLiteral("\n") + extras_->result();
@@ -266,6 +290,16 @@ class Window : public QWidget {
     return {&s_, by_year(), values_->text(), mode, totals};
   }
   bool by_year() const { return model_->by_year(); }
+
+  // Shows or hides the extra payments; the window keeps its size, and the
+  // table takes or gives the panel's height.
+  void show_extras(bool on) {
+    // The button's toggled signal calls here again, and that call shows it.
+    if (showextras_->isChecked() != on) showextras_->setChecked(on);
+    if (extras_->isVisibleTo(this) == on) return;
+    extras_->setVisible(on);
+    if (placed_) fit();
+  }
 
   void set_view(bool byyear) {
     // The box's toggled signal calls here again, and that call sets the view.
@@ -313,9 +347,14 @@ class Window : public QWidget {
         schedamount(s_.last, true, t[3]);
         text += QStringLiteral("    Last payment %1").arg(latin1(t[3]));
       }
+      totals_text_ = text;
+      // Extras in effect are said here too, for a panel hidden.
+      QString extras = extras_->describe();
+      if (!extras.isEmpty()) text += QStringLiteral("    ") + extras;
       totals_->setText(text);
     } else {
-      totals_->setText(QStringLiteral("No periods"));
+      totals_text_ = QStringLiteral("No periods");
+      totals_->setText(totals_text_);
     }
     outcome_->setText(latin1(schedoutcome(&s_).c_str()));
     outcome_->setVisible(s_.n > 0);
@@ -325,6 +364,8 @@ class Window : public QWidget {
   }
 
   void present() {
+    // Extras kept from before show with the figures they make.
+    if (!extrasnone(&extras_->extras())) show_extras(true);
     if (!placed_) fit();
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -431,6 +472,8 @@ class Window : public QWidget {
   QLabel *values_, *reason_, *totals_, *outcome_;
   ExtrasPanel *extras_;
   QCheckBox *byyear_;
+  QPushButton *showextras_;
+  QString totals_text_;  // the totals without the extras, for a printout
   QSplitter *split_;
   int need_[SCHED_COLUMNS] = {};  // each column's width for its widest text
   bool placed_ = false, user_split_ = false;

@@ -33,6 +33,7 @@ void set_by_year(bool on);
 // The extra payments, as typed into the window's own controls (nothing when
 // it is closed): the amount of every period, a one-off payment added to
 // the list, and whether they lower the payment or (false) shorten the term.
+// Extras set show the window's panel of them, hidden until then.
 void set_extra(const QString &amount);
 void add_extra(const QString &period, const QString &amount);
 void set_lower(bool lower);
