@@ -51,8 +51,10 @@ xs_begin() {
   trap xs_end EXIT
 
   # Xvfb picks a free display itself and writes its number once it accepts
-  # connections, so parallel runs never race for one.
-  Xvfb -displayfd 3 -screen 0 "${XS_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$XS_WORK/display" \
+  # connections, so parallel runs never race for one. -noreset: a server
+  # resets when its last client leaves, and a client that connects then
+  # (openbox, while xprop's look at the root ends) is turned away.
+  Xvfb -displayfd 3 -screen 0 "${XS_SCREEN:-1280x1024}x24" -nolisten tcp -noreset 3>"$XS_WORK/display" \
     >"$XS_WORK/xvfb.log" 2>&1 &
   XS_XVFB_PID=$!
   local n
