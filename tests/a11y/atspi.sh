@@ -10,12 +10,9 @@ set -euo pipefail
 prog=${1:?usage: atspi.sh PROGRAM [CLIENT]}
 client=${2:-atspi.py}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../skip.sh"
 . "$here/bus.sh"
 a11y_session atspi 150 "$0" "$@"
 
-XS_NAME=atspi
-. "$here/../x11/xsession.sh"
 xs_begin
 a11y_bus
 xs_start "$prog"

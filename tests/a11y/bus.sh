@@ -1,11 +1,11 @@
 # shellcheck shell=bash
 # Sourced by the X11 tests that ask the program through AT-SPI, as a screen
-# reader asks it, after tests/skip.sh.
+# reader asks it; brings tests/skip.sh and tests/x11/xsession.sh with it.
 #
 #   a11y_session NAME SECONDS "$0" "$@"
 #       checks that the bus and pyatspi can run here (else skip NAME, WHY)
 #       and runs the test again inside a D-Bus session of its own, bounded
-#       by SECONDS; returns there, inside the session
+#       by SECONDS; returns there, inside the session, with XS_NAME=NAME
 #   a11y_bus    after xs_begin: starts the AT-SPI bus, waits until it
 #               answers and enables it; xs_end then stops it too
 #
@@ -20,13 +20,15 @@ done
 A11Y_BUS_PID=
 A11Y_NAME=
 A11Y_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$A11Y_DIR/../skip.sh"
+. "$A11Y_DIR/../x11/xsession.sh"
 export PYTHONPATH=$A11Y_DIR${PYTHONPATH:+:$PYTHONPATH}
 # No __pycache__ left in the source folder.
 export PYTHONDONTWRITEBYTECODE=1
 
 a11y_session() {
   local seconds=$2 script=$3
-  A11Y_NAME=$1
+  A11Y_NAME=$1 XS_NAME=$1
   shift 3
   [ "${TALLYVO_A11Y_INSIDE:-}" = "$A11Y_NAME" ] && return 0
   command -v dbus-run-session >/dev/null || skip "$A11Y_NAME" "no dbus-run-session (package dbus)"

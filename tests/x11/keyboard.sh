@@ -10,12 +10,9 @@
 set -euo pipefail
 prog=${1:?usage: keyboard.sh PROGRAM}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../skip.sh"
 . "$here/../a11y/bus.sh"
 a11y_session keyboard 170 "$0" "$@"
 
-XS_NAME=keyboard
-. "$here/xsession.sh"
 xs_begin
 xs_wm
 a11y_bus

@@ -11,11 +11,8 @@ set -euo pipefail
 prog=${1:?usage: schedule_fit.sh PROGRAM DRIVER}
 driver=${2:?usage: schedule_fit.sh PROGRAM DRIVER}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../skip.sh"
 . "$here/../a11y/bus.sh"
 a11y_session schedule_fit 170 "$0" "$@"
-XS_NAME=schedule_fit
-. "$here/xsession.sh"
 
 fail=0
 complain() {
