@@ -3,46 +3,19 @@
 // annuities, zero and tiny rates, one period and 32767. Amounts must be the
 // exact answer rounded to the cent; a solved rate or term must satisfy the
 // equation as closely as the solver's own stopping rule promises.
-#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "exact.h"
 #include "tvm.h"
 
 namespace {
 
-// A typed decimal ("-1476.20", "0.0001") as an exact rational.
-mpq_class dec(const std::string &text) {
-  std::string digits;
-  long places = -1;
-  for (char c : text) {
-    if (c == '.') {
-      places = 0;
-      continue;
-    }
-    digits += c;
-    if (places >= 0) ++places;
-  }
-  mpz_class den = 1;
-  for (long k = 0; k < places; ++k) den *= 10;
-  mpq_class q(mpz_class(digits, 10), den);  // base 10: "075" is not octal here
-  q.canonicalize();
-  return q;
-}
-
 // The calculator's own values for the same typing.
 xreal money(const std::string &typed) { return sigfig(std::strtold(typed.c_str(), nullptr), 2); }
 xreal fraction(const std::string &pct) { return sigfig(std::strtold(pct.c_str(), nullptr), 4) / 100; }
-
-mpq_class power(const mpq_class &x, long n) {
-  mpq_class r;
-  mpz_pow_ui(r.get_num_mpz_t(), x.get_num_mpz_t(), (unsigned long)n);
-  mpz_pow_ui(r.get_den_mpz_t(), x.get_den_mpz_t(), (unsigned long)n);
-  r.canonicalize();
-  return r;
-}
 
 // What the payments of k periods, each at the start of its period, are
 // worth at the end: pmt*(1+i)*((1+i)^k - 1)/i, or k*pmt at a zero rate.
@@ -57,18 +30,11 @@ mpq_class balance(const mpq_class &i, long k, const mpq_class &pv, const mpq_cla
   return fv + pv * f + paid(i, f, pmt, k);
 }
 
-// x in whole cents, halves away from zero, as the calculator rounds.
-mpz_class cents(const mpq_class &x) {
-  mpq_class a = abs(x) * 100 + mpq_class(1, 2);
-  mpz_class c = a.get_num() / a.get_den();
-  return x < 0 ? mpz_class(-c) : c;
-}
-
 // Whether an amount the engine gave is the exact one to the cent. An exact
 // value within a billionth of a cent of a half may go either way: the
 // engine's inputs are the binary neighbours of the typed decimals.
 ::testing::AssertionResult is_cents_of(xreal got, const mpq_class &exact) {
-  mpz_class want = cents(exact);
+  mpz_class want = wholecents(exact);
   mpq_class frac = abs(exact) * 100;
   frac -= mpq_class(mpz_class(frac.get_num() / frac.get_den()));
   bool near_half = abs(frac - mpq_class(1, 2)) < mpq_class(1, 1000000000);

@@ -4,7 +4,6 @@
 // program's period, interest and totals must be the exact ones to the cent,
 // and so must a payment lowered after an extra one, and the plans paid at
 // the start of each period.
-#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,40 +13,20 @@
 
 #include "calc.h"
 #include "convert.h"
+#include "exact.h"
 #include "extras.h"
 #include "schedule.h"
 #include "tvm.h"
 
 namespace {
 
-// A typed decimal ("-1798.65", "0.5") as an exact rational.
-mpq_class dec(const std::string &text) {
-  std::string digits;
-  long places = -1;
-  for (char c : text) {
-    if (c == '.') {
-      places = 0;
-      continue;
-    }
-    digits += c;
-    if (places >= 0) ++places;
-  }
-  mpz_class den = 1;
-  for (long k = 0; k < places; ++k) den *= 10;
-  mpq_class q(mpz_class(digits, 10), den);
-  q.canonicalize();
-  return q;
-}
-
 // An exact amount rounded to the cent, halves away from zero, as "%.2f".
 std::string cents(const mpq_class &v) {
-  mpq_class c = v * 100;
-  mpz_class q = abs(c.get_num()) * 2 + c.get_den();  // 2|c| + 1, over 2, floored
-  q /= c.get_den() * 2;
-  std::string s = q.get_str();
+  mpz_class c = wholecents(v);
+  std::string s = mpz_class(abs(c)).get_str();
   while (s.size() < 3) s = "0" + s;
   s.insert(s.size() - 2, ".");
-  return (c < 0 && q != 0 ? "-" : "") + s;
+  return (c < 0 ? "-" : "") + s;
 }
 
 std::string cents(xreal v) {
@@ -188,14 +167,6 @@ TEST(Exactly, TheMortgageWithTwoHundredExtraAMonth) {
   EXPECT_EQ(cents(t.paid), cents(e.paid));
 }
 
-// An exact amount rounded to the cent, halves away from zero, as a rational.
-mpq_class tocent(const mpq_class &v) {
-  mpq_class c = v * 100;
-  mpz_class q = abs(c.get_num()) * 2 + c.get_den();
-  q /= c.get_den() * 2;
-  return mpq_class(c < 0 ? mpz_class(-q) : q, 100);
-}
-
 // Lowering the payment: after the one-off, the payment that pays the exact
 // balance off over the periods left, rounded to the cent, then the last
 // period paying what settles; all in rationals.
@@ -219,9 +190,8 @@ TEST(Exactly, TheLoweredPaymentIsTheExactOneForWhatIsLeft) {
     b = (1 + i) * b + pay;
     if (k == 12) {
       // pmt = (-b f - fv) / ((f - 1) / i) with fv = -target, f = (1 + i)^348
-      mpq_class f = 1;
-      for (int j = 0; j < 348; ++j) f *= 1 + i;
-      p = tocent((-b * f + target) / ((f - 1) / i));
+      mpq_class f = power(1 + i, 348);
+      p = mpq_class(wholecents((-b * f + target) / ((f - 1) / i)), 100);
     }
   }
   ASSERT_EQ(plan.n, 360);

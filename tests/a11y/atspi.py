@@ -6,88 +6,29 @@ through accessible actions alone and reads the payment back, then pays it
 at the start of each period from the Options menu and reads it again.
 """
 import sys
-import time
 
 import pyatspi
+from atspi_util import app, check, done, find, outline, press, pump, text_of, walk, window
 
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL: " + what)
-
-
-def wait_for(get, timeout=20.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = get()
-        if value:
-            return value
-        time.sleep(0.1)
-    return None
-
-
-def app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for a in desktop:
-        if a is not None and a.name == "tallyvo":
-            return a
-    return None
-
-
-def walk(node, depth=0, out=None):
-    if out is None:
-        out = []
-    out.append((depth, node))
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            walk(child, depth + 1, out)
-    return out
-
-
-def find(nodes, role, name, parent=None):
-    for _, n in nodes:
-        if n.getRoleName() == role and n.name == name:
-            if parent is None or (n.parent is not None and n.parent.name == parent):
-                return n
-    return None
-
-
-def press(node):
-    action = node.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i).lower() == "press":
-            action.doAction(i)
-            return
-    raise RuntimeError("no Press action on " + node.name)
-
-
-def text_of(node):
-    t = node.queryText()
-    return t.getText(0, -1)
-
-
-a = wait_for(app)
+a = pump(app)
 if a is None:
     print("atspi: the program never appeared on the accessibility bus")
     sys.exit(1)
-dialog = wait_for(lambda: next((w for w in a if w is not None and w.name == "Corvanta"), None))
-helpwin = wait_for(lambda: next((w for w in a if w is not None and w.name == "Corvanta Help"), None))
+dialog = pump(lambda: window(a, "Corvanta"))
+helpwin = pump(lambda: window(a, "Corvanta Help"))
 check(dialog is not None and dialog.getRoleName() == "dialog",
       "the dialog is a dialog (%s)" % (dialog.getRoleName() if dialog else "missing"))
 check(helpwin is not None and helpwin.getRoleName() == "frame",
       "the help window is a frame (%s)" % (helpwin.getRoleName() if helpwin else "missing"))
 
-nodes = walk(dialog)
+tree = list(outline(dialog))
+nodes = [n for _, n in tree]
 print("--- the dialog as a screen reader sees it: role | name | description")
-for depth, n in nodes:
+for depth, n in tree:
     print("%s%s | %s | %s" % ("  " * depth, n.getRoleName(), n.name, n.description))
 if helpwin is not None:
     print("--- the help window")
-    for depth, n in walk(helpwin):
+    for depth, n in outline(helpwin):
         if n.getRoleName() in ("frame", "link", "push button"):
             print("%s%s | %s | %s" % ("  " * depth, n.getRoleName(), n.name, n.description))
 
@@ -97,7 +38,7 @@ for name in ("Term", "Rate", "Present Value", "Payment", "Future Value"):
           "radio button %s inside the group Solve For" % name)
     check(find(nodes, "text", name) is not None, "a field named %s" % name)
 descriptions = {}
-for _, n in nodes:
+for n in nodes:
     if n.getRoleName() in ("check box", "push button") and n.name in ("* 12", "/ 12"):
         descriptions.setdefault(n.name, set()).add(n.description)
 for name in ("* 12", "/ 12"):
@@ -112,9 +53,9 @@ if exit_item is not None:
     except Exception as e:  # noqa: BLE001
         binding = "(%s)" % e
     print("menu item Exit: key binding %r" % binding)
-for _, n in nodes:
+for n in nodes:
     check("\t" not in (n.name or ""), "no name holds a tab: %r" % n.name)
-links = [n for _, n in walk(helpwin)] if helpwin is not None else []
+links = walk(helpwin) if helpwin is not None else []
 links = [n for n in links if n.getRoleName() == "link"]
 check(len(links) > 0, "the help page shows its links")
 
@@ -124,11 +65,11 @@ fields = {name: find(nodes, "text", name) for name in ("Term", "Rate", "Present 
 for name, value in (("Term", "360"), ("Rate", "0.5"), ("Present Value", "100000"), ("Future Value", "0")):
     f = fields[name]
     f.queryComponent().grabFocus()
-    wait_for(lambda: f.getState().contains(pyatspi.STATE_FOCUSED), 5)
+    pump(lambda: f.getState().contains(pyatspi.STATE_FOCUSED), 5)
     f.queryEditableText().setTextContents(value)
 press(find(nodes, "radio button", "Payment", parent="Solve For"))
 press(find(nodes, "push button", "ReCalc"))
-payment = wait_for(lambda: text_of(fields["Payment"]) == "$-599.55", 10)
+payment = pump(lambda: text_of(fields["Payment"]) == "$-599.55", 10)
 check(payment, "the payment read back is $-599.55 (got %r)" % text_of(fields["Payment"]))
 print("payment read back: %s" % text_of(fields["Payment"]))
 print("term %s, rate %s, present value %s" % (text_of(fields["Term"]), text_of(fields["Rate"]),
@@ -155,12 +96,12 @@ if begin_item is not None:
         if n.lower() in ("press", "toggle", "click"):
             action.doAction(i)
             break
-    said = wait_for(lambda: fields["Payment"].description == "Paid at the start of each period", 10)
+    said = pump(lambda: fields["Payment"].description == "Paid at the start of each period", 10)
     check(said, "the Payment field's description tells payments in advance (%r)" % fields["Payment"].description)
-    check(wait_for(lambda: begin_item.getState().contains(pyatspi.STATE_CHECKED), 5), "the item is checked")
+    check(pump(lambda: begin_item.getState().contains(pyatspi.STATE_CHECKED), 5), "the item is checked")
     mark = find(walk(dialog), "label", "Begin")
     check(mark is not None, "a label Begin shows under Payment")
     press(find(nodes, "push button", "ReCalc"))
-    check(wait_for(lambda: text_of(fields["Payment"]) == "$-596.57", 10),
+    check(pump(lambda: text_of(fields["Payment"]) == "$-596.57", 10),
           "paid in advance the payment is $-596.57 (got %r)" % text_of(fields["Payment"]))
-sys.exit(1 if failures else 0)
+done()

@@ -8,65 +8,14 @@ in the value field it was in.
 """
 import subprocess
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+from atspi_util import app, check, done, find, press, pump, walk, window
 
-failures = []
 heard = []  # (event kind, text) from the status bar, in the order sent
 
 INSERTED = "text-changed:insert"
 NAMED = "property-change:accessible-name"
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL: " + what)
-
-
-def pump(until, timeout=20.0):
-    """Runs the client's main loop until `until()` holds; the timeout only
-    bounds a hung program."""
-    ctx = GLib.MainContext.default()
-    end = time.monotonic() + timeout
-    while True:
-        while ctx.pending():
-            ctx.iteration(False)
-        value = until()
-        if value or time.monotonic() >= end:
-            return value
-        time.sleep(0.02)
-
-
-def app():
-    for a in pyatspi.Registry.getDesktop(0):
-        if a is not None and a.name == "tallyvo":
-            return a
-    return None
-
-
-def walk(node, out):
-    out.append(node)
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            walk(child, out)
-    return out
-
-
-def find(nodes, role, name):
-    return next((n for n in nodes if n.getRoleName() == role and n.name == name), None)
-
-
-def press(node):
-    action = node.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i).lower() == "press":
-            action.doAction(i)
-            return
-    raise RuntimeError("no Press action on " + node.name)
 
 
 def listener(event):
@@ -89,6 +38,14 @@ def heard_since(mark, kind, test):
     return any(k == kind and test(t) for k, t in heard[mark:])
 
 
+def heard_both(mark, text, what):
+    """text arrives after mark both ways a screen reader hears it: as the
+    status bar's inserted text and as its new name."""
+    check(pump(lambda: heard_since(mark, INSERTED, lambda t: t == text)),
+          "%s arrives as an inserted text of the status bar" % what)
+    check(pump(lambda: heard_since(mark, NAMED, lambda t: t == text)), "%s arrives as the status bar's new name" % what)
+
+
 def focus(field):
     field.queryComponent().grabFocus()
     check(pump(lambda: focused(field), 20), "%s takes the focus" % field.name)
@@ -103,8 +60,8 @@ a = pump(app, 30)
 if a is None:
     print("status: the program never appeared on the accessibility bus")
     sys.exit(1)
-dialog = pump(lambda: next((w for w in a if w is not None and w.name == "Corvanta"), None), 30)
-nodes = walk(dialog, [])
+dialog = pump(lambda: window(a, "Corvanta"), 30)
+nodes = walk(dialog)
 bars = [n for n in nodes if n.getRoleName() == "status bar"]
 check(len(bars) == 1, "the dialog has one status bar (%d)" % len(bars))
 bar = bars[0]
@@ -141,19 +98,13 @@ focus(fields["Future Value"])
 press(find(nodes, "radio button", "Payment"))
 mark = len(heard)
 press(recalc)
-check(pump(lambda: heard_since(mark, INSERTED, lambda t: t == "Payment: $-599.55")),
-      "ReCalc's answer arrives as an inserted text of the status bar")
-check(pump(lambda: heard_since(mark, NAMED, lambda t: t == "Payment: $-599.55")),
-      "ReCalc's answer arrives as the status bar's new name")
+heard_both(mark, "Payment: $-599.55", "ReCalc's answer")
 check(not focused(bar), "the status bar does not have the focus")
 
 # The same answer again is heard again: the user asked for it.
 mark = len(heard)
 press(recalc)
-check(pump(lambda: heard_since(mark, INSERTED, lambda t: t == "Payment: $-599.55")),
-      "ReCalc's answer, unchanged, is inserted again")
-check(pump(lambda: heard_since(mark, NAMED, lambda t: t == "Payment: $-599.55")),
-      "ReCalc's answer, unchanged, is named again")
+heard_both(mark, "Payment: $-599.55", "ReCalc's answer, unchanged,")
 
 # With Auto Recalc, leaving an edited field solves: the answer is heard
 # while the focus stays in the field the user went to.
@@ -214,13 +165,11 @@ focus_and_type(fields["Present Value"], "100000")
 focus(fields["Future Value"])
 mark = len(heard)
 subprocess.run(["xdotool", "key", "F9"], check=True, timeout=30)
-check(pump(lambda: heard_since(mark, INSERTED, lambda t: t == "Payment: $-599.55")),
-      "F9's answer arrives as an inserted text of the status bar")
-check(pump(lambda: heard_since(mark, NAMED, lambda t: t == "Payment: $-599.55")), "and as its new name")
+heard_both(mark, "Payment: $-599.55", "F9's answer")
 check(focused(fields["Future Value"]), "the focus stayed in Future Value after F9")
 
 print("--- heard from the status bar")
 for kind, text in heard:
     print("%s | %s" % (kind, text))
 print("status line now: %s" % bar.queryText().getText(0, -1))
-sys.exit(1 if failures else 0)
+done()

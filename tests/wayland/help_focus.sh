@@ -13,14 +13,9 @@ def walk(n):
 walk(json.load(sys.stdin))')
 [ "$focused" = Corvanta ] || { windows >&2; die "at start the focus is on \"$focused\", not on the dialog"; }
 
-# Qt drops the first key of every wtype call: a Shift first.
-wtype -d 10 -k Shift_L 42
+# keys (wtype after a Shift, the key Qt drops) and quit are session.sh's.
+keys 42
 /usr/bin/python3 "$bin/atspi.py" term 42 || die "the digits typed at start did not reach Term"
 
-wtype -d 10 -k Shift_L -k F3
-for _ in $(seq 200); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && die "F3 did not end the program"
+quit
 echo "wayland: at start the dialog has the keyboard; 42 typed reached Term"

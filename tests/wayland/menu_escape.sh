@@ -6,8 +6,7 @@
 # outlast that too: F10, the digit and Escape come in calls of their own
 # the first time and in one call the second.
 
-# Qt drops the first key of every wtype call: a Shift first.
-keys() { wtype -d 10 -k Shift_L "$@"; }
+# keys (wtype after a Shift, the key Qt drops) and quit are session.sh's.
 keys 42
 /usr/bin/python3 "$bin/atspi.py" term 42 || die "the digits typed at start did not reach Term"
 # The window, reactivated, selects its field's text; the digit after
@@ -25,10 +24,5 @@ keys -M ctrl a -m ctrl 5 -k Alt_L 8 -k Escape 1
 /usr/bin/python3 "$bin/atspi.py" term 51 ||
   die "after Alt and Escape the digit typed did not reach Term (or 8 typed in the menu did)"
 
-keys -k F3
-for _ in $(seq 200); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && die "F3 did not end the program"
+quit
 echo "wayland: F10 and Alt highlighted File; Escape gave the keyboard back to Term"

@@ -42,7 +42,8 @@ trap cleanup EXIT
 # The program and its module, copied where the compositor's user can run
 # them wherever the build folder is.
 mkdir -p "$work/bin" "$work/home" "$work/config" "$work/runtime"
-cp "$prog" "$module" "$here/session.sh" "$here/atspi.py" "$here/../x11/mortgage-check.sh" "$work/bin/"
+cp "$prog" "$module" "$here/session.sh" "$here/atspi.py" "$here/../a11y/atspi_util.py" "$here/../x11/mortgage-check.sh" \
+  "$work/bin/"
 [ -n "$check" ] && cp "$here/$check" "$work/bin/"
 chmod 700 "$work/runtime"
 as_user=()

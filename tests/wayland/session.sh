@@ -40,16 +40,32 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 windows | grep -qx 'tallyvo|Corvanta' || { windows >&2; die "no window \"Corvanta\" of app id tallyvo showed"; }
+
+# Qt drops the first key of every wtype call, so each starts with one that
+# types nothing.
+keys() { wtype -d 10 -k Shift_L "$@"; }
+
+# F3, and the program ends, within a bound: its exit code in $code.
+quit() {
+  keys -k F3
+  local _
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && die "F3 did not end the program"
+  code=0
+  wait "$pid" || code=$?
+}
+
 if [ -n "$check" ]; then
   . "$bin/$check"
   exit 0
 fi
 swaymsg '[title="^Corvanta$"] focus' >/dev/null
 
-# Qt drops the first key of every wtype call, so each starts with one that
-# types nothing. Term 360, Rate 0.5 %, Present Value 100000, Future Value 0;
-# the focus starts in Term and Tab selects each field's text.
-keys() { wtype -d 10 -k Shift_L "$@"; }
+# Term 360, Rate 0.5 %, Present Value 100000, Future Value 0; the focus
+# starts in Term and Tab selects each field's text.
 keys 360
 keys -k Tab 0.5 -k Tab 100000 -k Tab -k Tab 0 -k Tab
 # Solve For: Alt+f to its first button, then down to "Payment".
@@ -63,14 +79,7 @@ for _ in $(seq 200); do
 done
 grim "$HOME/screenshot.png" || die "grim took no screenshot"
 
-keys -k F3
-for _ in $(seq 200); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && die "F3 did not end the program"
-code=0
-wait "$pid" || code=$?
+quit
 
 . "$bin/mortgage-check.sh"
 mortgage_check wayland "$ini" "$code"

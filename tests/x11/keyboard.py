@@ -8,55 +8,13 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 import pyatspi
-
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL: " + what)
-    return ok
-
-
-def wait_for(get, timeout=20.0):
-    """Polls until get() gives something true; the timeout only bounds a hang."""
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = get()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def walk(node, out=None):
-    if out is None:
-        out = []
-    out.append(node)
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            walk(child, out)
-    return out
-
-
-def find(nodes, roles, name):
-    for n in nodes:
-        if n.getRoleName() in roles and n.name == name:
-            return n
-    return None
+from atspi_util import app, check, done, find, pump, text_of, walk, window
 
 
 def states(node):
     return node.getState()
-
-
-def text_of(node):
-    return node.queryText().getText(0, -1)
 
 
 def xdotool(*args):
@@ -87,12 +45,11 @@ def xdotool_key(binding):
     return "+".join(sorted(set(mods), key=mods.index) + [key])
 
 
-desktop = pyatspi.Registry.getDesktop(0)
-app = wait_for(lambda: next((a for a in desktop if a is not None and a.name == "tallyvo"), None))
-if app is None:
+program = pump(app)
+if program is None:
     print("keyboard: the program never appeared on the accessibility bus")
     sys.exit(1)
-dialog = wait_for(lambda: next((w for w in app if w is not None and w.name == "Corvanta"), None))
+dialog = pump(lambda: window(program, "Corvanta"))
 nodes = walk(dialog)
 fields = {name: find(nodes, ("text",), name)
           for name in ("Term", "Rate", "Present Value", "Payment", "Future Value")}
@@ -131,7 +88,7 @@ def key(name):
 
 
 def wait_text(field, want, what):
-    got = wait_for(lambda: text_of(fields[field]) == want, 10)
+    got = pump(lambda: text_of(fields[field]) == want, 10)
     return check(got, "%s: %s shows %r, not %r" % (what, field, text_of(fields[field]), want))
 
 
@@ -152,7 +109,7 @@ wait_text("Payment", "$-599.55", "ReCalc")
 
 # Memory 1 from its key; its item then says what it holds.
 key("Mem 1")
-check(wait_for(lambda: "$-599.55" in items["Mem 1"].description, 10),
+check(pump(lambda: "$-599.55" in items["Mem 1"].description, 10),
       "Mem 1's item tells the payment stored (%r)" % items["Mem 1"].description)
 mem1 = find(nodes, ("push button",), "Mem 1")
 check(mem1 is not None and "$-599.55" in mem1.description,
@@ -167,19 +124,19 @@ wait_text("Payment", "$-599.55", "Rcl 1")
 # The schedule from its key, closed with Escape; the dialog has the
 # keyboard again.
 key("Schedule")
-schedule = wait_for(lambda: next((w for w in app if w is not None and w.name == "Corvanta Schedule"
-                                  and states(w).contains(pyatspi.STATE_ACTIVE)), None), 20)
+schedule = pump(lambda: next((w for w in program if w is not None and w.name == "Corvanta Schedule"
+                              and states(w).contains(pyatspi.STATE_ACTIVE)), None), 20)
 check(schedule is not None, "the schedule opened and has the keyboard")
 xdotool("key", "Escape")
-check(wait_for(lambda: not any(w is not None and w.name == "Corvanta Schedule"
-                               and states(w).contains(pyatspi.STATE_SHOWING) for w in app), 20),
+check(pump(lambda: not any(w is not None and w.name == "Corvanta Schedule"
+                           and states(w).contains(pyatspi.STATE_SHOWING) for w in program), 20),
       "Escape closed the schedule")
-check(wait_for(lambda: states(dialog).contains(pyatspi.STATE_ACTIVE), 20), "the dialog is active again")
+check(pump(lambda: states(dialog).contains(pyatspi.STATE_ACTIVE), 20), "the dialog is active again")
 
 # Term takes the keyboard (Alt+t); F10 highlights the first menu, Escape
 # gives the keyboard back to Term, where digits typed then go.
 xdotool("key", "alt+t")
-check(wait_for(lambda: states(fields["Term"]).contains(pyatspi.STATE_FOCUSED), 10), "Alt+t put the focus in Term")
+check(pump(lambda: states(fields["Term"]).contains(pyatspi.STATE_FOCUSED), 10), "Alt+t put the focus in Term")
 bar = next(n for n in nodes if n.getRoleName() == "menu bar")
 print("--- the menu bar: %s" % [(n.getRoleName(), n.name) for n in walk(bar)][:12])
 file_menu = find(nodes, ("menu", "menu item"), "File")
@@ -197,16 +154,16 @@ plain = pixels(file_menu)
 # Escape gives the keyboard back to Term.
 for menu_key in ("F10", "alt"):
     xdotool("key", menu_key)
-    check(wait_for(lambda: states(file_menu).contains(pyatspi.STATE_FOCUSED), 10),
+    check(pump(lambda: states(file_menu).contains(pyatspi.STATE_FOCUSED), 10),
           "%s made the File menu the one highlighted" % menu_key)
     # Highlighted on the screen too, not only to a screen reader.
-    check(wait_for(lambda: pixels(file_menu) != plain, 10), "%s drew the File menu highlighted" % menu_key)
+    check(pump(lambda: pixels(file_menu) != plain, 10), "%s drew the File menu highlighted" % menu_key)
     check(not states(fields["Term"]).contains(pyatspi.STATE_FOCUSED), "the menu bar has the keyboard after %s" % menu_key)
     xdotool("key", "Escape")
-    check(wait_for(lambda: states(fields["Term"]).contains(pyatspi.STATE_FOCUSED), 10),
+    check(pump(lambda: states(fields["Term"]).contains(pyatspi.STATE_FOCUSED), 10),
           "Escape after %s gave the keyboard back to Term" % menu_key)
     check(not states(file_menu).contains(pyatspi.STATE_FOCUSED), "no menu is highlighted after Escape")
-    check(wait_for(lambda: pixels(file_menu) == plain, 10), "Escape drew the File menu as before")
+    check(pump(lambda: pixels(file_menu) == plain, 10), "Escape drew the File menu as before")
 xdotool("key", "ctrl+a")
 typed("240")
 wait_text("Term", "240", "digits typed after F10 and Escape")
@@ -215,11 +172,11 @@ for name, box in (("Auto Recalc", "Auto Recalc"), ("* 12 on Every Term", "* 12")
     boxes = [n for n in nodes if n.getRoleName() == "check box" and n.name == box]
     for want in (True, False):
         key(name)
-        check(wait_for(lambda: states(items[name]).contains(pyatspi.STATE_CHECKED) == want
-                       and len(boxes) == 1 and states(boxes[0]).contains(pyatspi.STATE_CHECKED) == want, 10),
+        check(pump(lambda: states(items[name]).contains(pyatspi.STATE_CHECKED) == want
+                   and len(boxes) == 1 and states(boxes[0]).contains(pyatspi.STATE_CHECKED) == want, 10),
               "%s's key made its box and its item %s" % (name, "checked" if want else "unchecked"))
 # Back to the mortgage for the slot the shell checks, then File, Exit.
 key("Rcl 1")
 wait_text("Term", "360", "Rcl 1 again")
 key("Exit")
-sys.exit(1 if failures else 0)
+done()

@@ -10,49 +10,15 @@
 set -euo pipefail
 prog=${1:?usage: keyboard.sh PROGRAM}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../skip.sh"
-launcher=
-for f in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-  [ -x "$f" ] && launcher=$f && break
-done
-python=/usr/bin/python3
-if [ -z "${TALLYVO_KEYBOARD_INSIDE:-}" ]; then
-  command -v dbus-run-session >/dev/null || skip keyboard "no dbus-run-session (package dbus)"
-  [ -n "$launcher" ] || skip keyboard "no at-spi-bus-launcher (package at-spi2-core)"
-  "$python" -c 'import pyatspi' 2>/dev/null || skip keyboard "no pyatspi (package python3-pyatspi)"
-  TALLYVO_KEYBOARD_INSIDE=1 exec timeout 170 dbus-run-session -- bash "$0" "$@"
-fi
+. "$here/../a11y/bus.sh"
+a11y_session keyboard 170 "$0" "$@"
 
-XS_NAME=keyboard
-. "$here/xsession.sh"
 xs_begin
 xs_wm
-"$launcher" --launch-immediately >"$XS_WORK/bus.log" 2>&1 &
-bus_pid=$!
-trap 'kill $bus_pid 2>/dev/null || true; xs_end' EXIT
-up=
-# Until the bus answers or its launcher has ended; a minute only bounds a
-# hung start.
-for _ in $(seq 600); do
-  if timeout 5 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1; then
-    up=1
-    break
-  fi
-  kill -0 "$bus_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$up" ]; then
-  cat "$XS_WORK/bus.log"
-  skip keyboard "the AT-SPI bus did not start"
-fi
-timeout 5 dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-  string:org.a11y.Status string:IsEnabled variant:boolean:true || true
-
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+a11y_bus
 xs_start "$prog"
 status=0
-XS_INI=$XS_INI timeout 120 "$python" "$here/keyboard.py" "$XS_WIN" || status=$?
+XS_INI=$XS_INI timeout 120 "$A11Y_PYTHON" "$here/keyboard.py" "$XS_WIN" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "--- tallyvo.ini" >&2
   cat "$XS_INI" >&2 2>/dev/null || true

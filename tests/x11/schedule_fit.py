@@ -11,9 +11,10 @@ it says (their "Every period" field on the screen or not). Prints what it
 found, and how many rows are wholly in view; exits 1 on a failure.
 """
 import sys
-import time
 
 import pyatspi
+import atspi_util
+from atspi_util import app, window
 
 rows, what = int(sys.argv[1]), sys.argv[2]
 extras = sys.argv[3] if len(sys.argv) > 3 else None
@@ -26,28 +27,8 @@ def check(ok, text):
 
 
 def wait_for(get, timeout=20.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        try:
-            value = get()
-        except Exception:  # noqa: BLE001 (a window changing under the query)
-            value = None
-        if value:
-            return value
-        time.sleep(0.1)
-    return None
-
-
-def walk(node, out):
-    """node and all below it, but for the cells of a table: thousands of them."""
-    out.append(node)
-    if node.getRoleName() == "table":
-        return out
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            walk(child, out)
-    return out
+    # Exception: a window changing under the query.
+    return atspi_util.pump(get, timeout, transient=(Exception,))
 
 
 def headings(table):
@@ -61,10 +42,8 @@ def headings(table):
 
 
 def find(node, role, name):
-    for n in walk(node, []):
-        if n.getRoleName() == role and n.name == name:
-            return n
-    return None
+    """Below node, but for the cells of a table: thousands of them."""
+    return atspi_util.find(atspi_util.walk(node, prune=lambda n: n.getRoleName() == "table"), role, name)
 
 
 def box(node):
@@ -82,18 +61,11 @@ def across(inner, outer):
     return inner[0] >= outer[0] and inner[0] + inner[2] <= outer[0] + outer[2]
 
 
-def app():
-    for a in pyatspi.Registry.getDesktop(0):
-        if a is not None and a.name == "tallyvo":
-            return a
-    return None
-
-
 a = wait_for(app)
 if a is None:
     print("schedule_fit: the program never appeared on the accessibility bus")
     sys.exit(1)
-frame = wait_for(lambda: next((w for w in a if w is not None and w.name == "Corvanta Schedule"), None))
+frame = wait_for(lambda: window(a, "Corvanta Schedule"))
 if frame is None:
     print("schedule_fit: %s: no schedule window" % what)
     sys.exit(1)

@@ -12,20 +12,8 @@ set -euo pipefail
 prog=${1:?usage: schedule_fit.sh PROGRAM DRIVER}
 driver=${2:?usage: schedule_fit.sh PROGRAM DRIVER}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../skip.sh"
-launcher=
-for f in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-  [ -x "$f" ] && launcher=$f && break
-done
-python=/usr/bin/python3
-if [ -z "${TALLYVO_FIT_INSIDE:-}" ]; then
-  command -v dbus-run-session >/dev/null || skip schedule_fit "no dbus-run-session (package dbus)"
-  [ -n "$launcher" ] || skip schedule_fit "no at-spi-bus-launcher (package at-spi2-core)"
-  "$python" -c 'import pyatspi' 2>/dev/null || skip schedule_fit "no pyatspi (package python3-pyatspi)"
-  TALLYVO_FIT_INSIDE=1 exec timeout 170 dbus-run-session -- bash "$0" "$@"
-fi
-XS_NAME=schedule_fit
-. "$here/xsession.sh"
+. "$here/../a11y/bus.sh"
+a11y_session schedule_fit 170 "$0" "$@"
 
 fail=0
 complain() {
@@ -43,25 +31,11 @@ frame_of() {
   echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 
-bus_up() {
-  "$launcher" --launch-immediately >"$XS_WORK/bus.log" 2>&1 &
-  bus_pid=$!
-  local i
-  for i in $(seq 600); do
-    timeout 5 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-      >/dev/null 2>&1 && break
-    kill -0 "$bus_pid" 2>/dev/null || { cat "$XS_WORK/bus.log"; skip schedule_fit "the AT-SPI bus did not start"; }
-    sleep 0.1
-  done
-  timeout 5 dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:IsEnabled variant:boolean:true || true
-}
-
 # The schedule window inside the screen, and its parts in view, once the
 # table holds ROWS rows.
 check_window() {  # ROWS WHAT [shown|hidden]
   local sx sy sw sh
-  timeout 90 "$python" "$here/schedule_fit.py" "$1" "$at: $2" ${3:+"$3"} || complain "$at: $2: not all in view"
+  timeout 90 "$A11Y_PYTHON" "$here/schedule_fit.py" "$1" "$at: $2" ${3:+"$3"} || complain "$at: $2: not all in view"
   # The manager places the window as it last grew: until it is inside the
   # screen, within a bound.
   local i
@@ -89,10 +63,9 @@ check_at() {
   at="$1 at scale $2"
   screen_w=${screen%x*} screen_h=${screen#*x}
   XS_SCREEN=$screen xs_begin
-  bus_up
-  trap 'kill $bus_pid 2>/dev/null || true; xs_end' EXIT
+  a11y_bus
   xs_wm
-  export QT_SCALE_FACTOR=$scale QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+  export QT_SCALE_FACTOR=$scale
   xs_layout "$driver" 105 117
   xs_start "$prog"
 
