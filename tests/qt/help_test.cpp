@@ -356,10 +356,13 @@ QStringList links_of(const QString &html) {
   return hrefs;
 }
 
+// Where the program's help file says its pages are, the program has them.
 TEST(HelpTopics, TheRequestedTopicsAreCompiledIn) {
+  const QString pages = QString::fromStdString(win::help_file().pages);
+  ASSERT_EQ(QUrl(pages).scheme(), "qrc") << pages.toStdString();
   for (const char *topic : {"about", "ombrell", "contents"}) {
     SCOPED_TRACE(topic);
-    QString html = read_resource(QStringLiteral(":/help/%1.html").arg(topic));
+    QString html = read_resource(":" + QUrl(pages + topic + ".html").path());
     EXPECT_TRUE(html.contains("<title>")) << "missing or untitled";
   }
 }
