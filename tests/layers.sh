@@ -3,10 +3,13 @@
 # views of it:
 #   - the sources: every #include of every source and header outside tests/
 #     and bench/ names a header of its own floor or of one below, and only
-#     the Qt floors include Qt;
+#     the Qt floors include Qt; the platform's floors (the services, the Qt
+#     back end) name the program nowhere in their code or build files, nor
+#     build a Qt resource file: what they need of the program is handed;
 #   - the build: every target (from the compile commands) compiles the
 #     sources of its own floor, and its include folders are those of its
-#     floor and the floors below, Qt's only where Qt may be;
+#     floor and the floors below, Qt's only where Qt may be; no platform
+#     target compiles Qt resources in;
 #   - the linker: no library needs a symbol that one above it defines.
 #   layers.sh --source DIR [--commands compile_commands.json] [NAME=LIBRARY ...]
 # (NAME: tvm, calc, settings, winsvc, winqt, controls, app, schedwin). Each
@@ -49,6 +52,10 @@ floor win/schedule       win/schedule win win/qt win/services settings calc tvm
 # The floors that include Qt: the Qt back end, the controls module and the
 # program's own Qt windows.
 qt[win/qt]=1 qt[win/qt/controls]=1 qt[win/schedule]=1
+# The platform's floors, which know nothing of the program, and the names
+# the program goes by (a pattern, matched without regard to case).
+declare -A platform=([win/services]=1 [win/qt]=1 [win/qt/controls]=1)
+program_names='tallyvo|corvanta'
 
 # The floor of a file (a path relative to the source) into fl, or nothing.
 floor_of() {
@@ -157,6 +164,43 @@ for rel in "${sources[@]}"; do
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$src/$rel" || true)
 done
 
+# The platform's code names the program nowhere: comments may speak of it,
+# the code and its strings may not. Its build files name no program file
+# (a resource file of Qt's among them) nor the program: the project's name
+# comes from the project they are built in.
+platform_sources=()
+for rel in "${sources[@]}"; do
+  floor_of "$rel"
+  [ -n "$fl" ] && [ -n "${platform[$fl]+x}" ] && platform_sources+=("$src/$rel")
+done
+if [ ${#platform_sources[@]} -gt 0 ]; then
+  while IFS= read -r hit; do
+    problem "${hit#"$src"/} names the program in code: what the platform needs of it is handed"
+  done < <(perl -0777 -ne '
+    my $t = $_;
+    # Comments go, strings stay; a block comment keeps its lines.
+    $t =~ s{("(?:\\.|[^"\\\n])*"|\x27(?:\\.|[^\x27\\\n])*\x27)|/\*.*?\*/|//[^\n]*}{defined $1 ? $1 : "\n" x ($& =~ tr/\n//)}gse;
+    my $n = 0;
+    for my $l (split /\n/, $t, -1) { $n++; print "$ARGV:$n (\"$&\")\n" if $l =~ /'"$program_names"'/i }
+  ' "${platform_sources[@]}")
+fi
+for d in "${!platform[@]}"; do
+  f=$src/$d/CMakeLists.txt
+  [ -e "$f" ] || continue
+  n=0
+  while IFS= read -r line; do
+    n=$((n + 1))
+    line=${line%%#*}
+    shopt -s nocasematch
+    if [[ $line =~ $program_names ]]; then
+      problem "$d/CMakeLists.txt:$n names the program (${BASH_REMATCH[0]}): the platform's build takes the project's name"
+    fi
+    shopt -u nocasematch
+    [[ $line =~ [^[:space:]]*\.qrc ]] &&
+      problem "$d/CMakeLists.txt:$n builds in Qt resources (${BASH_REMATCH[0]}): the program's resources are built into the program"
+  done <"$f"
+done
+
 # --- The build -------------------------------------------------------------
 # The floor of each of the build's own targets; the tests' and benchmarks'
 # (those built in build/tests and build/bench) may use every floor.
@@ -179,6 +223,11 @@ check_entry() {  # check_entry DIRECTORY FILE COMMAND
   if [ -z "$fl" ]; then
     problem "target $target (${file#"$src"/}) is on no floor: give it one in tests/layers.sh"
     return 0
+  fi
+  # A platform target compiles no Qt resources in (rcc's output): the
+  # program's pages and pictures are the program's.
+  if [ -n "${platform[$fl]+x}" ] && [[ ${file##*/} == qrc_*.cpp ]]; then
+    problem "target $target compiles in Qt resources (${file##*/}): the program's resources are built into the program"
   fi
   # A target builds the sources of its own floor (and the build's output).
   case $file in

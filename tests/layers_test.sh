@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The floors check's own test: a copy of the source tree passes it, and each
-# reach upwards planted into the copy (an include, a target's include folder,
-# a call between libraries) makes it fail, naming the file or target.
+# reach upwards planted into the copy (an include, the program's name or its
+# resources in the platform's code or build, a target's include folder or
+# compiled-in resources, a call between libraries) makes it fail, naming the
+# file or target.
 #   layers_test.sh LAYERS_SH SOURCE_DIR
 set -euo pipefail
 layers=$1 source=$(realpath "$2")
@@ -72,6 +74,40 @@ win/resources.cpp|#include "qtdialog.h"|win/resources.cpp includes qtdialog.h fr
 win/TALLYVO.cpp|#include <QApplication>|win/TALLYVO.cpp includes Qt (QApplication)
 EOF
 
+# --- The program's name and resources in the platform's files ----------------
+# file | the line planted at its end (@ in the complaint: its line) | what
+# the complaint names ("pass": none)
+while IFS='|' read -r file line expect; do
+  [ -n "$file" ] || continue
+  cp "$tree/$file" "$tmp/saved"
+  { cat "$tmp/saved"; printf '%s\n' "$line"; } >"$tree/$file"
+  n=$(wc -l <"$tree/$file")
+  run "$file with $line" "${expect//@/$n}" --source "$tree"
+  cp "$tmp/saved" "$tree/$file"
+done <<'EOF'
+win/qt/run.cpp|static const char *kEntry = "tallyvo";|win/qt/run.cpp:@ ("tallyvo") names the program in code
+win/qt/app.cpp|QIcon icon() { return QIcon::fromTheme("TallyVo"); }|win/qt/app.cpp:@ ("TallyVo") names the program in code
+win/qt/helpwin.h|inline const char *kTitle = "Corvanta Help";|win/qt/helpwin.h:@ ("Corvanta") names the program in code
+win/qt/controls/bwcc.h|int tallyvo_controls_init(void);|win/qt/controls/bwcc.h:@ ("tallyvo") names the program in code
+win/services/helpfile.cpp|const char *kPages = "qrc:/tallyvo/";|win/services/helpfile.cpp:@ ("tallyvo") names the program in code
+win/services/profile.h|#define PROFILE_NAME "tallyvo.ini"|win/services/profile.h:@ ("tallyvo") names the program in code
+win/services/dialog.cpp|const char *s = "a // Corvanta";|win/services/dialog.cpp:@ ("Corvanta") names the program in code
+win/qt/run.cpp|// The desktop entry, "tallyvo", comes from the program.|pass
+win/services/helpfile.h|/* Corvanta's help, in a comment of its own: tallyvo */ int x;|pass
+win/qt/CMakeLists.txt|list(APPEND WINQT_SOURCES ${CMAKE_SOURCE_DIR}/help/help.qrc)|win/qt/CMakeLists.txt:@ builds in Qt resources (${CMAKE_SOURCE_DIR}/help/help.qrc)
+win/qt/CMakeLists.txt|qt_add_resources(winqt icons FILES tallyvo-16.png)|win/qt/CMakeLists.txt:@ names the program (tallyvo)
+win/qt/CMakeLists.txt|install(TARGETS winqt DESTINATION lib/Corvanta)|win/qt/CMakeLists.txt:@ names the program (Corvanta)
+win/qt/CMakeLists.txt|# tallyvo's resources are the program's (help.qrc)|pass
+EOF
+
+# A block comment of several lines is a comment throughout, and the code
+# after it is counted from the right line.
+cp "$tree/win/qt/run.cpp" "$tmp/saved"
+printf '/* tallyvo\n   Corvanta\n*/\nint x = 0;\nconst char *name = "tallyvo";\n' >>"$tree/win/qt/run.cpp"
+n=$(wc -l <"$tree/win/qt/run.cpp")
+run "a block comment, then the name in code" "win/qt/run.cpp:$n (\"tallyvo\")" --source "$tree"
+cp "$tmp/saved" "$tree/win/qt/run.cpp"
+
 # A source in a folder of no floor is a floor nobody checks.
 mkdir -p "$tree/win/extra"
 echo '#include "calc.h"' >"$tree/win/extra/more.cpp"
@@ -89,12 +125,13 @@ commands() {
   echo "["
   for entry in "$@"; do
     IFS=: read -r target file flags <<<"$entry"
+    [[ $file == /* ]] || file=$tree/$file
     dir=$build
     [[ $target == tests/* ]] && { dir=$build/tests; target=${target#tests/}; }
     [ $first = 1 ] || echo ","
     first=0
     printf '{\n  "directory": "%s",\n  "command": "/usr/bin/c++ %s -std=c++20 -o CMakeFiles/%s.dir/x.cpp.o -c %s",\n  "file": "%s"\n}\n' \
-      "$dir" "$flags" "$target" "$tree/$file" "$tree/$file"
+      "$dir" "$flags" "$target" "$file" "$file"
   done
   echo "]"
 }
@@ -107,6 +144,8 @@ good=(
   "schedwin:win/schedule/schedwin.cpp:-I$tree/win/schedule -I$tree/win/qt -I$tree/win -I$tree/calc -isystem $qtinc"
   "tallyvo:win/main.cpp:-I$tree/win -I$tree/win/qt -I$tree/win/schedule -isystem $qtinc"
   "tests/dialog_test:win/calcdlg.cpp:-I$tree/tests -I$tree/win -isystem $qtinc"
+  "tallyvo:$build/win/tallyvo_autogen/MMM/qrc_help.cpp:-I$tree/win -I$tree/win/qt -isystem $qtinc"
+  "tests/qt_help_test:$build/tests/qt/qt_help_test_autogen/MMM/qrc_help.cpp:-I$tree/win/qt -isystem $qtinc"
 )
 commands "${good[@]}" >"$build/compile_commands.json"
 run "the targets as they are" pass --source "$tree" --commands "$build/compile_commands.json"
@@ -130,6 +169,9 @@ tallyvo_app:win/resources.cpp:-I$tree/win -isystem $qtinc|target tallyvo_app com
 winqt:win/calcdlg.cpp:-I$tree/win/qt|target winqt compiles win/calcdlg.cpp, a source of win,
 winsvc:calc/state.cpp:-I$tree/win/services|target winsvc compiles calc/state.cpp, a source of calc,
 printing:win/schedule/print.cpp:-I$tree/win/schedule|target printing (win/schedule/print.cpp) is on no floor
+winqt:$build/win/qt/winqt_autogen/EWI/qrc_help.cpp:-I$tree/win/qt -isystem $qtinc|target winqt compiles in Qt resources (qrc_help.cpp)
+winsvc:$build/win/winsvc_autogen/EWI/qrc_icons.cpp:-I$tree/win/services|target winsvc compiles in Qt resources (qrc_icons.cpp)
+tallyvo-controls:$build/win/qt/tallyvo-controls_autogen/EWI/qrc_bwcc.cpp:-I$tree/win/qt/controls -I$tree/win/qt -isystem $qtinc|target tallyvo-controls compiles in Qt resources (qrc_bwcc.cpp)
 EOF
 
 # --- Calls between libraries -------------------------------------------------

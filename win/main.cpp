@@ -6,7 +6,9 @@
 #include "schedwin.h"
 
 int main(int argc, char **argv) {
-  return win::qt::start(argc, argv, [] {
+  // The desktop entry the windows belong to (win/tallyvo.desktop), whose
+  // name is the theme's icon's too.
+  return win::qt::start(argc, argv, "tallyvo", [] {
     resinit();
     schedwin::install();
     fpinit(win::qt::kProgramInstance);

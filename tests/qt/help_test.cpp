@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -227,19 +228,27 @@ TEST_F(Help, EachRequestShowsItsTopicInTheSameWindowWithoutBlocking) {
   }
 }
 
-// The window knows no topic of its own: another help file handed, it shows
-// that file's topics under that file's title, and the program's contexts
-// are unknown to it.
+// The window knows no topic of its own: another help file handed, with its
+// pages in a folder of its own, it shows that file's topics from there
+// under that file's title, and the program's contexts are unknown to it.
 TEST_F(Help, ShowsTheTopicsAndTitleOfTheHelpFileHanded) {
   struct Restore {
     win::HelpFile program = win::help_file();
     ~Restore() { win::set_help_file(program); }
   } restore;
-  win::set_help_file({"Other Help", "values", {{7, "keys"}}});
+  QTemporaryDir pages;
+  ASSERT_TRUE(pages.isValid());
+  for (const char *topic : {"keys", "values"}) {
+    QFile page(pages.filePath(QString::fromUtf8(topic) + ".html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(QByteArray("<html><body><h1>Other ") + topic + "</h1></body></html>");
+  }
+  win::set_help_file({"Other Help", "values", {{7, "keys"}},
+                      QUrl::fromLocalFile(pages.path() + "/").toString().toStdString(), ""});
   const Request rows[] = {
-      {"a context of its own", HELP_CONTEXT, 7, "keys", ""},
-      {"the program's context is unknown: the contents", HELP_CONTEXT, 101, "values", ""},
-      {"its contents", HELP_CONTENTS, 0, "values", ""},
+      {"a context of its own", HELP_CONTEXT, 7, "keys", "Other keys"},
+      {"the program's context is unknown: the contents", HELP_CONTEXT, 101, "values", "Other values"},
+      {"its contents", HELP_CONTENTS, 0, "values", "Other values"},
   };
   for (const Request &r : rows) {
     SCOPED_TRACE(r.name);
@@ -247,6 +256,8 @@ TEST_F(Help, ShowsTheTopicsAndTitleOfTheHelpFileHanded) {
     ASSERT_NE(help_window(), nullptr);
     EXPECT_EQ(help_topic(), QString::fromUtf8(r.topic));
     EXPECT_EQ(help_window()->windowTitle(), QStringLiteral("Other Help"));
+    EXPECT_TRUE(browser()->toPlainText().startsWith(QString::fromUtf8(r.heading)))
+        << browser()->toPlainText().left(80).toStdString();
   }
 }
 
@@ -345,17 +356,18 @@ QStringList links_of(const QString &html) {
   return hrefs;
 }
 
+// Where the program's help file says its pages are, the program has them.
 TEST(HelpTopics, TheRequestedTopicsAreCompiledIn) {
-  program_icon();  // registers the compiled-in resources
+  const QString pages = QString::fromStdString(win::help_file().pages);
+  ASSERT_EQ(QUrl(pages).scheme(), "qrc") << pages.toStdString();
   for (const char *topic : {"about", "ombrell", "contents"}) {
     SCOPED_TRACE(topic);
-    QString html = read_resource(QStringLiteral(":/help/%1.html").arg(topic));
+    QString html = read_resource(":" + QUrl(pages + topic + ".html").path());
     EXPECT_TRUE(html.contains("<title>")) << "missing or untitled";
   }
 }
 
 TEST(HelpTopics, EveryLinkLeadsToATopicAndEveryTopicCanBeReachedFromTheContents) {
-  program_icon();
   const QStringList files = QDir(":/help").entryList({"*.html"});
   ASSERT_FALSE(files.isEmpty());
   QSet<QString> reached{"contents.html"};

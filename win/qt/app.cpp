@@ -111,7 +111,7 @@ class StandardIconEngine : public QIconEngine {
   }
   QString iconName() override { return icon().name(); }
   bool isNull() override { return icon().isNull(); }
-  QString key() const override { return QStringLiteral("tallyvo-standard"); }
+  QString key() const override { return QStringLiteral("winqt-standard"); }
   QIconEngine *clone() const override { return new StandardIconEngine(*this); }
 
  private:
@@ -175,12 +175,12 @@ void install(QApplication &app) {
   set_message_box_handler(message_box);
   set_help_handler(help_request);
   // Every window carries the icon of the program's desktop entry: the
-  // theme's, as the desktop shows it, or the one compiled in. Looking it up
-  // loads the image plugins and reads the icon theme, so it waits for the
+  // theme's, as the desktop shows it, or the one the program handed.
+  // Looking it up loads the image plugins and reads the icon theme, so it waits for the
   // first picture; it still comes before the help at start, as the other
   // way round the peak of memory is most of a megabyte higher.
   new AfterPaint(nullptr, [] {
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tallyvo"), program_icon()));
+    QApplication::setWindowIcon(QIcon::fromTheme(QGuiApplication::desktopFileName(), program_icon()));
   });
 }
 

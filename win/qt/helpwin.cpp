@@ -1,5 +1,6 @@
-// The help window: a QTextBrowser over the topics in qrc:/help/, with a row
-// of buttons to go to the contents and back and forth through the pages read.
+// The help window: a QTextBrowser over the topics where the program's help
+// file says they are, with a row of buttons to go to the contents and back
+// and forth through the pages read.
 #include "helpwin.h"
 
 #include <QAccessible>
@@ -26,23 +27,13 @@
 
 #include "helpfile.h"
 
-// The topics and the icon are compiled in from help/help.qrc; naming its
-// initialiser here also keeps the linker from dropping it out of a library.
-static void load_help_resources() {
-  static bool loaded = false;
-  if (!loaded) {
-    Q_INIT_RESOURCE(help);
-    loaded = true;
-  }
-}
-
 namespace {
 
 // The topic the program's help gives a command; anything else gets the contents.
 QString topic_of(UINT command, DWORD data) { return QString::fromStdString(win::help_file().topic(command, data)); }
 
 QUrl topic_url(const QString &topic) {
-  return QUrl(QStringLiteral("qrc:/help/%1.html").arg(topic));
+  return QUrl(QString::fromStdString(win::help_file().pages) + topic + QStringLiteral(".html"));
 }
 
 class HelpWindow : public QWidget {
@@ -60,8 +51,8 @@ class HelpWindow : public QWidget {
     setAttribute(Qt::WA_QuitOnClose, false);
 
     browser_ = new QTextBrowser(this);
-    QFile css(QStringLiteral(":/help/help.css"));
-    if (css.open(QIODevice::ReadOnly))
+    QFile css(QString::fromStdString(win::help_file().style_sheet));
+    if (!css.fileName().isEmpty() && css.open(QIODevice::ReadOnly))
       browser_->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
 
     auto *contents = new QPushButton(QStringLiteral("&Contents"), this);
@@ -457,10 +448,10 @@ QWidget *help_window() { return the_window.data(); }
 QString help_topic() { return the_window ? the_window->topic() : QString(); }
 
 QIcon program_icon() {
-  load_help_resources();
+  const win::IconFiles &files = win::icon_files();
+  const QString pattern = QString::fromStdString(files.files);
   QIcon icon;
-  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/tallyvo-%1.png").arg(size), QSize(size, size));
+  for (int size : files.sizes) icon.addFile(pattern.arg(size), QSize(size, size));
   return icon;
 }
 

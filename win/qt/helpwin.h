@@ -1,6 +1,6 @@
 // The help window: the program's own stand-in for the Windows help engine.
-// It shows the topics compiled in from help/ (qrc:/help/), one window for the
-// whole run, beside the dialog and without taking the keyboard from it.
+// It shows the topics of the help file the program handed (win::help_file),
+// one window for the whole run, beside the dialog and without taking the keyboard from it.
 #pragma once
 
 #include <QIcon>
@@ -37,6 +37,6 @@ QWidget *help_window();
 // user followed a link to); empty when there is no window.
 QString help_topic();
 
-// The program's icon at every size of the desktop's theme, 16 to 256 pixels,
-// for the windows' title bars.
+// The program's icon at every size it handed (win::icon_files), for the
+// windows' title bars.
 QIcon program_icon();

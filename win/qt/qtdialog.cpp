@@ -155,7 +155,7 @@ class CommandItem : public QAccessibleInterface, public QAccessibleActionInterfa
   }
 
   // The property of an item's action that holds its tip.
-  static constexpr const char *kTip = "tallyvo-tip";
+  static constexpr const char *kTip = "winqt-tip";
 
  private:
   QPointer<QMenu> menu_;
@@ -165,7 +165,7 @@ class CommandItem : public QAccessibleInterface, public QAccessibleActionInterfa
 QAccessibleInterface *command_item(const QString &cls, QObject *o) {
   if (cls != QLatin1String("QAction")) return nullptr;
   auto *a = static_cast<QAction *>(o);
-  if (!a->property("tallyvo-command").isValid()) return nullptr;
+  if (!a->property("winqt-command").isValid()) return nullptr;
   for (QObject *owner : a->associatedObjects())
     if (auto *m = qobject_cast<QMenu *>(owner)) return new CommandItem(m, a);
   return nullptr;
@@ -307,7 +307,7 @@ void QtDialog::build_menu() {
     QAction *a = to->addAction(text);
     if (!key.isEmpty()) a->setShortcut(QKeySequence(key));
     int id = it.id;
-    a->setProperty("tallyvo-command", id);
+    a->setProperty("winqt-command", id);
     commands_.emplace_back(id, a);
     QObject::connect(a, &QAction::triggered, a, [h, id] { PostMessage(h, WM_COMMAND, static_cast<WPARAM>(id), 0); });
   };

@@ -52,9 +52,10 @@ void install(QApplication &app);
 BOOL help_request(HWND hWnd, const char *file, UINT command, DWORD data);
 
 // A program's start on this layer, as the system starts a program file:
-// Qt's application object (given no command line) for the desktop entry
-// "tallyvo", install, then `program`, whose result is the exit code.
-int start(int argc, char **argv, const std::function<int()> &program);
+// Qt's application object (given no command line) for the program's desktop
+// entry (its name, which also names the icon in the desktop's theme),
+// install, then `program`, whose result is the exit code.
+int start(int argc, char **argv, const std::string &desktop_entry, const std::function<int()> &program);
 
 // Called by GetMessage whenever nothing is queued and Qt has nothing
 // pending, before it waits: a scenario driver feeds its next input here.

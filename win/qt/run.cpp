@@ -25,14 +25,14 @@ std::thread begin_font_configuration() {
 
 }  // namespace
 
-int start(int argc, char **argv, const std::function<int()> &program) {
+int start(int argc, char **argv, const std::string &desktop_entry, const std::function<int()> &program) {
   std::thread fonts = begin_font_configuration();
   // The program reads no command line; Qt gets only the program's name.
   int qt_argc = argc > 0 ? 1 : 0;
   char *qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
   QApplication app(qt_argc, qt_argv);
   // Wayland compositors and X11 desktops match the windows to this entry.
-  QGuiApplication::setDesktopFileName(QStringLiteral("tallyvo"));
+  QGuiApplication::setDesktopFileName(QString::fromStdString(desktop_entry));
   install(app);
   int code = program();
   if (fonts.joinable()) fonts.join();

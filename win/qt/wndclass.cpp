@@ -13,8 +13,10 @@
 #include "rcscript.h"
 #include "widgets.h"
 
-#ifndef TALLYVO_MODULE_RELDIR
-#define TALLYVO_MODULE_RELDIR "../lib/tallyvo"
+// The custom controls module's file and, once installed, its folder
+// relative to the program's: the build names them.
+#if !defined(CONTROLS_MODULE) || !defined(CONTROLS_MODULE_RELDIR)
+#error "the build names the controls module (CONTROLS_MODULE, CONTROLS_MODULE_RELDIR)"
 #endif
 
 namespace win::qt {
@@ -72,9 +74,9 @@ std::string program_dir() {
 // Beside the program when it runs from the build folder; in the libdir
 // relative to it once installed.
 std::vector<std::string> module_candidates() {
-  if (!g_module_dir.empty()) return {g_module_dir + "/" + kControlsModule};
+  if (!g_module_dir.empty()) return {g_module_dir + "/" + CONTROLS_MODULE};
   std::string dir = program_dir();
-  return {dir + "/" + kControlsModule, dir + "/" TALLYVO_MODULE_RELDIR "/" + kControlsModule};
+  return {dir + "/" + CONTROLS_MODULE, dir + "/" CONTROLS_MODULE_RELDIR "/" + CONTROLS_MODULE};
 }
 
 // A name without its directory.
@@ -113,7 +115,7 @@ HINSTANCE LoadLibrary(const char *lpLibFileName) {
   for (const std::string &path : module_candidates())
     if ((h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))) break;
   if (!h) return 2;
-  auto init = reinterpret_cast<int (*)(tallyvo_register_fn)>(dlsym(h, "tallyvo_controls_init"));
+  auto init = reinterpret_cast<int (*)(winqt_register_fn)>(dlsym(h, "winqt_controls_init"));
   if (!init) {
     dlclose(h);
     return 11;  // not a module of ours
@@ -143,7 +145,7 @@ void FreeLibrary(HINSTANCE hLibModule) {
   Module &m = g_modules[slot];
   if (--m.uses > 0) return;
   drop_classes(hLibModule);
-  if (auto exit = reinterpret_cast<void (*)()>(dlsym(m.handle, "tallyvo_controls_exit"))) exit();
+  if (auto exit = reinterpret_cast<void (*)()>(dlsym(m.handle, "winqt_controls_exit"))) exit();
   dlclose(m.handle);
   trace("FreeLibrary " + m.name);
   m = {};

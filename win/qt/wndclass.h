@@ -11,7 +11,7 @@
 
 namespace win::qt {
 
-using CreateFn = tallyvo_create_fn;
+using CreateFn = winqt_create_fn;
 
 // The class's maker, or null when no such class is registered. Names
 // compare without regard to case.
@@ -21,8 +21,5 @@ CreateFn window_class(std::string_view name);
 // its usual places (beside the program, then the installed libdir); the
 // empty string restores the usual places. For tests.
 void set_module_dir(std::string dir);
-
-// The file of the custom controls module.
-inline constexpr const char *kControlsModule = "libtallyvo-controls.so";
 
 }  // namespace win::qt

@@ -7,6 +7,10 @@ HelpFile &handed() {
   static HelpFile f;
   return f;
 }
+IconFiles &handed_icon() {
+  static IconFiles i;
+  return i;
+}
 }  // namespace
 
 const std::string &HelpFile::topic(UINT command, DWORD data) const {
@@ -19,5 +23,9 @@ const std::string &HelpFile::topic(UINT command, DWORD data) const {
 void set_help_file(HelpFile file) { handed() = std::move(file); }
 
 const HelpFile &help_file() { return handed(); }
+
+void set_icon_files(IconFiles icon) { handed_icon() = std::move(icon); }
+
+const IconFiles &icon_files() { return handed_icon(); }
 
 }  // namespace win

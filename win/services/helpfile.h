@@ -1,5 +1,6 @@
 // A program's help as the help service knows it: plain data the program
-// hands over at start, as a help file's map of context numbers to topics.
+// hands over at start, as a help file's map of context numbers to topics
+// and where its pages are; beside it the program's icon, for its windows.
 #pragma once
 
 #include <string>
@@ -14,6 +15,8 @@ struct HelpFile {
   std::string title = "Help";          // the help window's caption
   std::string contents = "contents";   // the topic of HELP_CONTENTS
   std::vector<std::pair<DWORD, std::string>> contexts;  // HELP_CONTEXT's number, its topic
+  std::string pages;        // where the topics are: a URL that a topic's name and ".html" follow
+  std::string style_sheet;  // the topics' style sheet, a file or resource path; none when empty
 
   // The topic a WinHelp command asks for: a known context's, else the contents.
   const std::string &topic(UINT command, DWORD data) const;
@@ -22,5 +25,16 @@ struct HelpFile {
 // The help the program handed; the default (no contexts) until then.
 void set_help_file(HelpFile file);
 const HelpFile &help_file();
+
+// The program's icon as pictures of the sizes a desktop's theme asks for:
+// each size's file is `files` with "%1" replaced by the size in pixels.
+struct IconFiles {
+  std::string files;
+  std::vector<int> sizes;
+};
+
+// The icon the program handed; none (no sizes) until then.
+void set_icon_files(IconFiles icon);
+const IconFiles &icon_files();
 
 }  // namespace win

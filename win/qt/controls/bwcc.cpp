@@ -119,13 +119,13 @@ QWidget *make_check(QWidget *parent, const char *text, uint32_t) { return new Bo
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int tallyvo_controls_init(tallyvo_register_fn reg) {
+extern "C" __attribute__((visibility("default"))) int winqt_controls_init(winqt_register_fn reg) {
   if (!reg("bordlg", make_dialog) || !reg("BorRadio", make_radio) || !reg("BorCheck", make_check)) return 0;
   QAccessible::installFactory(accessible);
   return 1;
 }
 
-extern "C" __attribute__((visibility("default"))) void tallyvo_controls_exit(void) {
+extern "C" __attribute__((visibility("default"))) void winqt_controls_exit(void) {
   QAccessible::removeFactory(accessible);
 }
 
