@@ -125,6 +125,10 @@ static inline sig128 mul128(sig128 a, sig128 b, int *carry, bool *lossy) {
 }
 
 static inline sig128 sqr128(sig128 a, int *carry, bool *lossy) {
+  if (!a.lo) {  // the first square, of x's own 64 bits: one product, exact
+    u128 hh = (u128)a.hi * a.hi;
+    return top128((uint64_t)(hh >> 64), (uint64_t)hh, 0, 0, carry, lossy);
+  }
   u128 p00 = (u128)a.lo * a.lo, p01 = (u128)a.lo * a.hi, p11 = (u128)a.hi * a.hi;
   u128 t1 = (p00 >> 64) + 2 * (u128)(uint64_t)p01;
   u128 t2 = (t1 >> 64) + 2 * (p01 >> 64) + (uint64_t)p11;
