@@ -4,10 +4,14 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QTimer>
@@ -140,6 +144,40 @@ class Style : public QProxyStyle {
   }
 };
 
+// Fusion draws a group box's frame from a picture in Qt's resources, read
+// by QPixmap, whose reader first loads every image plugin (and JPEG's
+// library) to ask each about PNG, which Qt reads itself: in the dialog's
+// first paint. The picture is read by the built-in reader and put where
+// QPixmap looks first, under QPixmap's own key (its hex digits low nibble
+// first); were the key another in some Qt, the style reads the picture as
+// before.
+template <typename T>
+QString pixmap_key_hex(T value) {
+  static const char digits[] = "0123456789abcdef";
+  unsigned char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  QString s;
+  for (unsigned char b : bytes) {
+    s += QLatin1Char(digits[b & 0xf]);
+    s += QLatin1Char(digits[b >> 4]);
+  }
+  return s;
+}
+
+void read_group_box_picture() {
+  const QString path = QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+  QFileInfo info(path);
+  if (!info.exists()) return;
+  QImageReader reader(path, "png");
+  reader.setAutoDetectImageFormat(false);
+  QImage image = reader.read();
+  if (image.isNull()) return;
+  QString key = QLatin1String("qt_pixmap") + info.absoluteFilePath() +
+                pixmap_key_hex<uint>((uint)info.lastModified().toSecsSinceEpoch()) +
+                pixmap_key_hex<quint64>((quint64)info.size()) + pixmap_key_hex<uint>(0);  // a pixmap, not a bitmap
+  QPixmapCache::insert(key, QPixmap::fromImage(std::move(image)));
+}
+
 }  // namespace
 
 BOOL help_request(HWND hWnd, const char *, UINT command, DWORD data) {
@@ -165,6 +203,7 @@ void trace(const std::string &what) {
 
 void install(QApplication &app) {
   app.setStyle(new Style);
+  read_group_box_picture();
   install_key_router(app);
   // The dialog ends the program, through the message loop; no window
   // closing does.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
@@ -459,8 +460,14 @@ QString help_topic() { return the_window ? the_window->topic() : QString(); }
 QIcon program_icon() {
   load_help_resources();
   QIcon icon;
-  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/tallyvo-%1.png").arg(size), QSize(size, size));
+  // Read as PNG by Qt's own reader: QIcon::addFile asks every image plugin
+  // first, loading each of them and JPEG's library.
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    QImageReader reader(QStringLiteral(":/icons/tallyvo-%1.png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(std::move(image)));
+  }
   return icon;
 }
 
