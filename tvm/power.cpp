@@ -54,12 +54,15 @@ enum ext_kind { EXT_ZERO, EXT_FINITE, EXT_OTHER };
 // explicit integer bit, bytes 8-9 the sign and the exponent biased by 16383
 // (0 for zeros and subnormals, 32767 for infinities and NaNs), bytes 10-15
 // padding.
-static ext_kind ext_unpack(xreal x, ext_parts *p) {
+// Inline, reading the argument where the caller stored it: a copy of it made
+// through the x87 (GCC's copy of a long double) is read back only when that
+// store is done, which was a fifth of a short power.
+static inline __attribute__((always_inline)) ext_kind ext_unpack(const xreal &x, ext_parts *p) {
 #ifdef XREAL_HARDWARE
-  u128 bits;  // in one piece: two loads would wait for the x87's store
-  std::memcpy(&bits, &x, 16);
-  uint64_t sig = (uint64_t)bits;
-  uint16_t se = (uint16_t)(bits >> 64);
+  uint64_t sig;
+  uint16_t se;
+  std::memcpy(&sig, &x, 8);
+  std::memcpy(&se, reinterpret_cast<const char *>(&x) + 8, 2);
 #else
   uint64_t sig = x.sig;
   uint16_t se = x.se;
@@ -122,6 +125,10 @@ static inline sig128 mul128(sig128 a, sig128 b, int *carry, bool *lossy) {
 }
 
 static inline sig128 sqr128(sig128 a, int *carry, bool *lossy) {
+  if (!a.lo) {  // the first square, of x's own 64 bits: one product, exact
+    u128 hh = (u128)a.hi * a.hi;
+    return top128((uint64_t)(hh >> 64), (uint64_t)hh, 0, 0, carry, lossy);
+  }
   u128 p00 = (u128)a.lo * a.lo, p01 = (u128)a.lo * a.hi, p11 = (u128)a.hi * a.hi;
   u128 t1 = (p00 >> 64) + 2 * (u128)(uint64_t)p01;
   u128 t2 = (t1 >> 64) + 2 * (p01 >> 64) + (uint64_t)p11;
@@ -152,9 +159,32 @@ static inline sig128 mul_fast(sig128 a, sig128 b, int *carry) {
                   (uint64_t)(((u128)a.lo * b.hi) >> 64), carry);
 }
 
+// The square's own sum, hh + 2x in one add with carry: the squares are the
+// power's longest chain, and every step of them waits for this sum.
 static inline sig128 sqr_fast(sig128 a, int *carry) {
   uint64_t x = (uint64_t)(((u128)a.hi * a.lo) >> 64);
-  return top_fast((u128)a.hi * a.hi + ((u128)(x >> 63) << 64), x << 1, 0, carry);  // plus 2x
+  u128 s = (u128)a.hi * a.hi + ((u128)x << 1);  // below 2^128, as the square is
+  uint64_t hi = (uint64_t)(s >> 64), lo = (uint64_t)s;
+  uint64_t c = hi >> 63;
+  *carry = (int)c;
+  uint64_t hi2 = (hi << 1) | (lo >> 63), lo2 = lo << 1;
+  return {c ? hi : hi2, c ? lo : lo2};
+}
+
+// (hi:lo) / d and its remainder, for hi < d: the quotient fits 64 bits. One
+// hardware division where there is one; a 128-bit division would call the
+// library twice, for the quotient and the remainder.
+static inline uint64_t div_step(uint64_t hi, uint64_t lo, uint64_t d, uint64_t *rem) {
+#if defined(__x86_64__)
+  uint64_t q, r;
+  __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+  *rem = r;
+  return q;
+#else
+  u128 v = ((u128)hi << 64) | lo;
+  *rem = (uint64_t)(v % d);
+  return (uint64_t)(v / d);
+#endif
 }
 
 // --- The exact check -------------------------------------------------------
@@ -253,8 +283,9 @@ static void power_product(const ext_parts &x, uint32_t n, bool recip, u128 *a, i
   int64_t eb;
   uint64_t ub;
   if (recip) {
-    u128 r = ((u128)1 << 127) % x.sig;
-    base = {(uint64_t)(((u128)1 << 127) / x.sig), (uint64_t)((r << 64) / x.sig)};
+    uint64_t r;
+    base.hi = div_step(UINT64_C(1) << 63, 0, x.sig, &r);
+    base.lo = div_step(r, 0, x.sig, &r);
     eb = -x.exp - 1;
     ub = 1;
   } else {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
@@ -451,7 +452,15 @@ QIcon program_icon() {
   const win::IconFiles &files = win::icon_files();
   const QString pattern = QString::fromStdString(files.files);
   QIcon icon;
-  for (int size : files.sizes) icon.addFile(pattern.arg(size), QSize(size, size));
+  // Read by the reader of the file's own format: QIcon::addFile asks every
+  // image plugin first, loading each of them and JPEG's library.
+  for (int size : files.sizes) {
+    const QString path = pattern.arg(size);
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(std::move(image)));
+  }
   return icon;
 }
 
