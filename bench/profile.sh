@@ -21,27 +21,8 @@ for t in Xvfb perf python3 nm; do
   command -v "$t" >/dev/null || { echo "profile.sh: $t is missing (Debian: xvfb, linux-perf, python3, binutils)" >&2; exit 1; }
 done
 
-work=$(mktemp -d /tmp/tallyvo-profile-XXXXXX)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "profile.sh: could not start Xvfb" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/xserver.sh"
+bench_xserver profile
 
 # One start under perf, ended by the watcher 300 ms after its first paint.
 profile() {  # NAME TITLE FILE [ARGS...]

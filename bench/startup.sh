@@ -20,28 +20,8 @@ for f in "$prog" "$bare" "$watch"; do
 done
 command -v Xvfb >/dev/null || { echo "startup.sh: Xvfb is missing (bash scripts/setup)" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/tallyvo-startup-XXXXXX)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "startup.sh: could not start Xvfb" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/xserver.sh"
+bench_xserver startup
 
 # One run: "MAP_MS PAINT_MS PEAK_KIB" appended to $work/$1.
 run() {
