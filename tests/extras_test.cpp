@@ -152,7 +152,7 @@ TEST_P(Plans, TheLastBalanceIsTheTargetToTheCent) {
     return;
   }
   EXPECT_EQ(cents(plan.balance[(size_t)plan.n]), cents(target));
-  if (p.lower && p.oncek != 4 && !p.every) EXPECT_EQ(plan.n, p.n) << "a lower payment keeps the term";
+  if (p.lower && p.oncek != 4 && p.every == 0) EXPECT_EQ(plan.n, p.n) << "a lower payment keeps the term";
   else EXPECT_LE(plan.n, p.n);
 }
 
