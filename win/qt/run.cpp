@@ -1,6 +1,11 @@
 #include <dlfcn.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDBusConnection>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <future>
 #include <thread>
 
 #include "qtwin.h"
@@ -16,17 +21,51 @@ namespace {
 // Qt's own call then finds it done (or, were it first, would do the same
 // work itself). fontconfig is already loaded, as Qt's library needs it;
 // where it is not, nothing is begun.
-std::thread begin_font_configuration() {
+//
+// Once the application exists (`app_made`), the same thread has Qt make
+// its list of the fonts, which it keeps for every thread under its own
+// lock; the dialog's first measure then finds it made (or waits on that
+// lock for it). Loading a font itself here would only hold that lock: Qt
+// keeps loaded fonts for each thread apart.
+std::thread begin_fonts(std::shared_future<void> app_made) {
   using Init = int (*)();
   auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"));
-  if (!init) return {};
-  return std::thread(init);
+  return std::thread([init, app_made] {
+    if (init) init();
+    app_made.wait();
+    QFontDatabase::families();
+  });
+}
+
+// The first picture Qt reads (the style's frame of a group box, at the
+// dialog's first paint) loads every image plugin and its libraries, as Qt
+// asks each whether it reads it. A thread has them loaded meanwhile: asked
+// to read nothing, Qt asks every plugin. The main thread's read then finds
+// them loaded (or waits for the thread's loading to end).
+std::thread begin_image_plugins() {
+  return std::thread([] {
+    QBuffer none;
+    none.open(QIODevice::ReadOnly);
+    QImageReader(&none).canRead();
+  });
+}
+
+// On a desktop's platforms Qt's accessibility bridge connects to the
+// session bus at the dialog's first accessible name and waits for the
+// connection (a few milliseconds, longer where the bus is missing). A
+// thread asks for that connection while the dialog is built; Qt's own
+// request then finds it made or being made.
+std::thread begin_session_bus() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return {};
+  return std::thread([] { QDBusConnection::sessionBus(); });
 }
 
 }  // namespace
 
 int start(int argc, char **argv, const std::string &desktop_entry, const std::function<int()> &program) {
-  std::thread fonts = begin_font_configuration();
+  std::promise<void> app_made;
+  std::thread fonts = begin_fonts(app_made.get_future().share());
   // The program reads no command line; Qt gets only the program's name.
   int qt_argc = argc > 0 ? 1 : 0;
   char *qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
@@ -34,8 +73,13 @@ int start(int argc, char **argv, const std::string &desktop_entry, const std::fu
   // Wayland compositors and X11 desktops match the windows to this entry.
   QGuiApplication::setDesktopFileName(QString::fromStdString(desktop_entry));
   install(app);
+  app_made.set_value();
+  std::thread images = begin_image_plugins();
+  std::thread bus = begin_session_bus();
   int code = program();
-  if (fonts.joinable()) fonts.join();
+  images.join();
+  if (bus.joinable()) bus.join();
+  fonts.join();
   return code;
 }
 
