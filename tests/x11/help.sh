@@ -90,6 +90,10 @@ controls_box() {
   echo "$l $t $((r - l)) $((b - t))"
 }
 
+has_icon() {  # WINDOW
+  xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -q 'Icon ('
+}
+
 clear_of_controls() {  # HELP: the help's frame leaves the fields and buttons clear
   local a c
   read -r -a a <<<"$(frame_of "$1")"
@@ -138,6 +142,10 @@ check_at() {
   xdotool mousemove --window "$XS_WIN" $(((x + w / 2) * scale)) $(((y + h / 2) * scale)) click 1
   xs_wait_file '^mem1=42,' || complain "$at: the digits typed at start did not reach Term"
   eventually framed "$XS_WIN" && eventually framed "$help" || complain "$at: the manager framed no window"
+  # The help carries the program's icon, the dialog's own picture.
+  eventually has_icon "$XS_WIN" && eventually has_icon "$help" || complain "$at: a window carries no icon"
+  [ "$(xprop -id "$help" _NET_WM_ICON)" = "$(xprop -id "$XS_WIN" _NET_WM_ICON)" ] ||
+    complain "$at: the help's icon is not the dialog's"
   # The program checks the place again once the frames are known; the
   # figures below say where it stands at the end of the wait.
   eventually clear_of_controls "$help" || true

@@ -43,7 +43,6 @@ class HelpWindow : public QWidget {
  public:
   HelpWindow() {
     setWindowTitle(QString::fromStdString(win::help_file().title));
-    setWindowIcon(program_icon());
     // The help opens at every start and on F1 while the user is typing into
     // the dialog: it comes up beside the dialog without taking activation
     // (and so the keyboard) from it, until the user clicks into it.

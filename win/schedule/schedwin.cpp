@@ -40,7 +40,6 @@
 #include "windows.h"
 #include "convert.h"
 #include "extraspanel.h"
-#include "helpwin.h"
 #include "print.h"
 #include "schedule.h"
 
@@ -124,7 +123,6 @@ class Window : public QWidget {
   Window() {
     setObjectName(QStringLiteral("schedule"));
     setWindowTitle(QStringLiteral("Corvanta Schedule"));
-    setWindowIcon(program_icon());
     // Closing it only hides it, and it never keeps the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
 
