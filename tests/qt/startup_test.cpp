@@ -81,6 +81,22 @@ class Startup : public ::testing::Test {
   }
   static void type(const char *s) { QTest::keyClicks(win::qt::widget_of(dlg()), QString::fromUtf8(s)); }
   static void click(int id) { QTest::mouseClick(w(id), Qt::LeftButton); }
+
+  // The help at start is up at its first topic and the keyboard is with Term,
+  // so digits typed reach it; the next step finds them there and ends.
+  static void help_up_then_type() {
+    ASSERT_NE(help_window(), nullptr);
+    EXPECT_TRUE(help_window()->isVisible());
+    EXPECT_EQ(help_topic(), QStringLiteral("about"));
+    EXPECT_EQ(focus_id(), 107);
+    type("12");
+  }
+
+  static void typed_then_exit() {
+    EXPECT_EQ(text(107), "12");
+    key(Qt::Key_F3);
+  }
+
   static int corvanta_windows() {
     int n = 0;
     for (QWidget *t : QApplication::topLevelWidgets())
@@ -206,19 +222,7 @@ TEST_F(Startup, TheHelpAtStartLeavesTheKeyboardWithTheDialog) {
     show_help(c, d);
     return 1;
   });
-  int code = run({
-      [] {
-        ASSERT_NE(help_window(), nullptr);
-        EXPECT_TRUE(help_window()->isVisible());
-        EXPECT_EQ(help_topic(), QStringLiteral("about"));
-        EXPECT_EQ(focus_id(), 107);
-        type("12");
-      },
-      [] {
-        EXPECT_EQ(text(107), "12");
-        key(Qt::Key_F3);
-      },
-  });
+  int code = run({help_up_then_type, typed_then_exit});
   EXPECT_EQ(code, 0);
   show_help(HELP_QUIT, 0);
 }
@@ -250,16 +254,9 @@ TEST_F(Startup, TheHelpAtStartIsMadeOnceTheDialogHasPainted) {
         ASSERT_FALSE(pictures.seen.empty());
         EXPECT_EQ(pictures.seen.front().title, QStringLiteral("Corvanta"));
         EXPECT_FALSE(pictures.seen.front().help) << "the help window was made before the dialog's first picture";
-        ASSERT_NE(help_window(), nullptr);
-        EXPECT_TRUE(help_window()->isVisible());
-        EXPECT_EQ(help_topic(), QStringLiteral("about"));
-        EXPECT_EQ(focus_id(), 107);
-        type("12");
+        help_up_then_type();
       },
-      [] {
-        EXPECT_EQ(text(107), "12");
-        key(Qt::Key_F3);
-      },
+      typed_then_exit,
   });
   EXPECT_EQ(code, 0);
   show_help(HELP_QUIT, 0);
