@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <future>
@@ -50,17 +49,6 @@ std::thread begin_image_plugins() {
   });
 }
 
-// On a desktop's platforms Qt's accessibility bridge connects to the
-// session bus at the dialog's first accessible name and waits for the
-// connection (a few milliseconds, longer where the bus is missing). A
-// thread asks for that connection while the dialog is built; Qt's own
-// request then finds it made or being made.
-std::thread begin_session_bus() {
-  const QString platform = QGuiApplication::platformName();
-  if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return {};
-  return std::thread([] { QDBusConnection::sessionBus(); });
-}
-
 }  // namespace
 
 int start(int argc, char **argv, const std::string &desktop_entry, const std::function<int()> &program) {
@@ -75,10 +63,8 @@ int start(int argc, char **argv, const std::string &desktop_entry, const std::fu
   install(app);
   app_made.set_value();
   std::thread images = begin_image_plugins();
-  std::thread bus = begin_session_bus();
   int code = program();
   images.join();
-  if (bus.joinable()) bus.join();
   fonts.join();
   return code;
 }
