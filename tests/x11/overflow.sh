@@ -24,7 +24,7 @@ xdotool type --delay 15 100
 xdotool key Tab Tab
 xdotool type --delay 15 -- -1
 xdotool key Tab
-sleep 0.3
+# The click comes after the keys in the server's order, as a user's would.
 xs_click 117  # ReCalc
 
 caption=$(basename "$prog")

@@ -21,10 +21,15 @@ sched=$(timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta Schedul
 
 timeout 10 xdotool windowfocus --sync "$XS_WIN" || xs_die "the dialog did not take the focus back"
 xdotool key F5
-sleep 0.5
+# F5 hands the focus to a schedule window once it has done its work, so
+# by then a second window would already be mapped.
+for _ in $(seq 200); do
+  [ "$(xdotool getwindowfocus 2>/dev/null)" != "$XS_WIN" ] && break
+  sleep 0.05
+done
 [ "$(schedules)" -eq 1 ] || xs_die "F5 again made $(schedules) schedule windows, not one"
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$sched" ] || xs_die "F5 again did not bring up the schedule window"
 
-timeout 10 xdotool windowfocus --sync "$sched" || xs_die "the schedule window did not take the focus"
 xdotool key Escape
 for _ in $(seq 100); do
   [ "$(schedules)" -eq 0 ] && break
