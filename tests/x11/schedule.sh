@@ -24,11 +24,12 @@ xdotool key F5
 # F5 hands the focus to a schedule window once it has done its work, so
 # by then a second window would already be mapped.
 for _ in $(seq 200); do
-  [ "$(xdotool getwindowfocus 2>/dev/null)" != "$XS_WIN" ] && break
+  focus=$(xdotool getwindowfocus 2>/dev/null || true)
+  [ "$focus" != "$XS_WIN" ] && break
   sleep 0.05
 done
 [ "$(schedules)" -eq 1 ] || xs_die "F5 again made $(schedules) schedule windows, not one"
-[ "$(xdotool getwindowfocus 2>/dev/null)" = "$sched" ] || xs_die "F5 again did not bring up the schedule window"
+[ "$focus" = "$sched" ] || xs_die "F5 again did not bring up the schedule window"
 
 xdotool key Escape
 for _ in $(seq 100); do
