@@ -4,7 +4,10 @@
 # the key sends KP_Decimal (a layout with a point on it) or KP_Separator (a
 # layout with a comma). The field's own text is copied with Ctrl+C into the
 # notes and stored with Mem 1, so the settings file shows it as typed, and
-# the rate it read.
+# the rate it read. Each key is on the layout when the program starts (a
+# keypad key with a comma, as German layouts have it, for KP_Separator):
+# a key xdotool has to bind for the moment is unbound again before the
+# program may have read the new map, and then types nothing.
 #   keypad.sh PROGRAM DRIVER
 set -euo pipefail
 prog=${1:?usage: keypad.sh PROGRAM DRIVER}
@@ -13,6 +16,9 @@ XS_NAME=keypad
 . "$(dirname "$0")/xsession.sh"
 
 xs_begin
+for tool in setxkbmap xkbcomp; do
+  command -v "$tool" >/dev/null || xs_die "$tool is missing (bash scripts/setup installs it with xvfb)"
+done
 xs_wm
 xs_layout "$driver" 119
 
@@ -22,6 +28,16 @@ for comma in 1 0; do
   [ "$comma" = 1 ] && mark=,
   for keysym in KP_Decimal KP_Separator; do
     printf '[tallyvo]\r\ncomma=%s\r\n' "$comma" >"$XS_INI"
+    if [ "$keysym" = KP_Separator ]; then
+      setxkbmap -option '' -option kpdl:comma
+    else
+      setxkbmap -option ''
+    fi
+    # The key's entry, which may span lines, read whole (no early exit in a pipe).
+    keymap=$(xkbcomp -xkb "$DISPLAY" - 2>/dev/null) || xs_die "the X server's layout could not be read"
+    kpdl=$(awk '/^ *key <KPDL> /{on=1} on{printf "%s ", $0} on && /};/{exit}' <<<"$keymap")
+    [[ " $kpdl " =~ [^A-Za-z_]${keysym}[^A-Za-z_] ]] ||
+      xs_die "the keypad's decimal key does not give $keysym on the X server's layout: $kpdl"
     xs_start "$prog"
     # 6, the keypad's key, 5 in Rate; its text copied into the notes.
     xdotool key alt+t Tab
