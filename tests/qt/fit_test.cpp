@@ -14,11 +14,13 @@
 #include <cmath>
 
 #include "qtdialog.h"
+#include "qttest.h"
 #include "qtwin.h"
 #include "rcscript.h"
 
 namespace {
 
+using qttest::base_units;
 using win::qt::QtDialog;
 
 // The program's dialog at another font size.
@@ -26,15 +28,6 @@ win::rc::Dialog calculator_at(int points) {
   win::rc::Dialog t = *win::rc::resources().dialog("CalcDlg");
   t.point_size = points;
   return t;
-}
-
-// The base units of the dialog's font at a size.
-QSizeF units_at(double points) {
-  QFont f(QStringLiteral("Sans Serif"));
-  f.setStyleHint(QFont::SansSerif);
-  f.setPointSizeF(points);
-  QFontMetricsF fm(f);
-  return {fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52, fm.height()};
 }
 
 // A control's caption as it shows, and the room it leaves in the control.
@@ -52,7 +45,7 @@ TEST(DialogFit, TheFontAndUnitsShrinkOnlyWhereTheDialogWouldNotFitTheScreen) {
   HINSTANCE controls = LoadLibrary("bwcc.dll");
   ASSERT_GT(controls, 32);
   // Twice the template's font makes the dialog wider than this screen.
-  ASSERT_GT(317 * units_at(16).width() / 4, avail.width());
+  ASSERT_GT(317 * base_units(16).width() / 4, avail.width());
   // A dialog keeps its template: each outlives its dialog here.
   const win::rc::Dialog own_template = calculator_at(8);
   auto own = QtDialog::create(own_template, nullptr, &win::rc::resources());
@@ -77,14 +70,14 @@ TEST(DialogFit, TheFontAndUnitsShrinkOnlyWhereTheDialogWouldNotFitTheScreen) {
     EXPECT_TRUE(avail.contains(QRect(w->pos(), w->size().grownBy(frame))))
         << "the dialog's frame " << w->x() << "," << w->y() << " " << w->width() << "x" << w->height();
     const double points = d->widget(0)->font().pointSizeF();
-    const QSizeF units = units_at(points);
+    const QSizeF units = base_units(points);
     // Every control where its dialog units say, by the font it has.
     EXPECT_EQ(d->client()->width(), std::lround(317 * units.width() / 4));
     EXPECT_EQ(d->client()->height(), std::lround(138 * units.height() / 8));
     if (r.shrinks) {
       EXPECT_LT(points, r.points);
       // Shrunk no further than it takes: a point more would not fit.
-      const QSizeF more = units_at(points + 1);
+      const QSizeF more = base_units(points + 1);
       EXPECT_TRUE(317 * more.width() / 4 + frame.left() + frame.right() > avail.width() ||
                   138 * more.height() / 8 + d->menu_bar()->height() + frame.top() + frame.bottom() > avail.height());
     } else {

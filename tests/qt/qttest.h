@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -75,5 +77,15 @@ class Boxes {
   QTimer timer_;
   std::vector<Box> seen_;
 };
+
+// The dialog units' base of a sans-serif font at a size, worked out here
+// as the dialog works it out: the average width of the letters, and the height.
+inline QSizeF base_units(double points) {
+  QFont f(QStringLiteral("Sans Serif"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSizeF(points);
+  QFontMetricsF fm(f);
+  return {fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52, fm.height()};
+}
 
 }  // namespace qttest

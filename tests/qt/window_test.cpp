@@ -32,6 +32,7 @@
 namespace {
 
 using qttest::Sent;
+using qttest::base_units;
 using qttest::sent;
 using win::qt::QtDialog;
 
@@ -109,15 +110,6 @@ class Window : public ::testing::Test {
 };
 
 // --- The template --------------------------------------------------------
-
-// The base units of an 8-point sans-serif font, as the dialog font has them.
-QSizeF base_units(double points) {
-  QFont f(QStringLiteral("Sans Serif"));
-  f.setStyleHint(QFont::SansSerif);
-  f.setPointSizeF(points);
-  QFontMetricsF fm(f);
-  return {fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52, fm.height()};
-}
 
 TEST_F(Window, EveryControlSitsWhereTheTemplatePutsItInDialogUnits) {
   QSizeF base = base_units(8);
