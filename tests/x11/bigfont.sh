@@ -13,35 +13,12 @@ XS_NAME=bigfont
 . "$(dirname "$0")/xsession.sh"
 
 
-# The window's frame on the screen as "X Y W H": where the server has the
-# window (xwininfo), grown by the extents the window manager states for its
-# frame.
-outer() {
-  local x y w h extents
-  read -r x y w h < <(xwininfo -id "$1" |
-    awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
-             /Width/ {w = $2} /Height/ {h = $2} END {print x, y, w, h}')
-  # left, right, top, bottom; none before the manager has framed it
-  read -r -a extents < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr ',' ' ')
-  [ "${#extents[@]}" -eq 4 ] || extents=(0 0 0 0)
-  echo "$((x - extents[0])) $((y - extents[2])) $((w + extents[0] + extents[1])) $((h + extents[2] + extents[3]))"
-}
-
 on_screen() {  # WHAT WINDOW: its frame lies inside the screen, within a bound
-  local x y w h i
-  for i in $(seq 100); do
-    read -r x y w h <<<"$(outer "$2")"
-    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$screen_w" ] && [ $((y + h)) -le "$screen_h" ] && break
-    sleep 0.05
-  done
+  local f x y w h inside=1
+  f=$(xs_inside "$2" "$screen_w" "$screen_h") || inside=0
+  read -r x y w h <<<"$f"
   echo "bigfont: $at: $1 $x,$y ${w}x$h"
-  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$screen_w" ] || [ $((y + h)) -gt "$screen_h" ]; then
-    xs_complain "$at: the $1's frame $x,$y ${w}x$h is not inside the ${screen_w}x$screen_h screen"
-  fi
-}
-
-shown() {  # TITLE: the window of that title once it is mapped
-  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1
+  [ "$inside" -eq 1 ] || xs_complain "$at: the $1's frame $x,$y ${w}x$h is not inside the ${screen_w}x$screen_h screen"
 }
 
 check_at() {
@@ -55,7 +32,7 @@ check_at() {
   xs_start "$prog"
   on_screen dialog "$XS_WIN"
   local help
-  help=$(shown "Corvanta Help") || true
+  help=$(xs_mapped "Corvanta Help")
   if [ -z "$help" ]; then
     xs_complain "$at: no help window at start"
   else
@@ -64,8 +41,8 @@ check_at() {
     # of the help. The driver gives Term's place in Qt's pixels, which
     # QT_FONT_DPI 192 makes two of the server's (as a scale of 2 does).
     local dx dy dw dh hx hy hw hh cy x y w h
-    read -r dx dy dw dh <<<"$(outer "$XS_WIN")"
-    read -r hx hy hw hh <<<"$(outer "$help")"
+    read -r dx dy dw dh <<<"$(xs_frame "$XS_WIN")"
+    read -r hx hy hw hh <<<"$(xs_frame "$help")"
     cy=$(xwininfo -id "$XS_WIN" | awk -F: '/Absolute upper-left Y/ {print $2 + 0}')
     read -r x y w h <<<"${XS_AT[107]}"
     local kept=$((cy + (y + h) * QT_FONT_DPI / 96))
@@ -84,19 +61,16 @@ check_at() {
   xdotool type --delay 15 100000
   xdotool key Tab alt+f Down Down Down F9 F5
   local sched preview
-  sched=$(shown "Corvanta Schedule") || true
+  sched=$(xs_mapped "Corvanta Schedule")
   [ -n "$sched" ] || { xs_complain "$at: F5 opened no schedule window"; return; }
   on_screen schedule "$sched"
   timeout 10 xdotool windowactivate --sync "$sched" || xs_complain "$at: the schedule window was not activated"
   xdotool key alt+p
-  preview=$(shown "Print Schedule") || true
+  preview=$(xs_mapped "Print Schedule")
   [ -n "$preview" ] || { xs_complain "$at: Alt+P opened no print preview"; return; }
   on_screen "print preview" "$preview"
   xdotool key Escape
-  for _ in $(seq 100); do
-    [ -z "$(xdotool search --onlyvisible --name '^Print Schedule$' 2>/dev/null)" ] && break
-    sleep 0.05
-  done
+  xs_gone "Print Schedule" || true
 
   xs_finish "$at"
 }

@@ -26,7 +26,7 @@ done
 xs_click 105  # Solve For: Payment
 xs_click 117  # ReCalc
 xdotool key F5
-sched=$(timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta Schedule$' | head -n1) || true
+sched=$(xs_mapped "Corvanta Schedule")
 [ -n "$sched" ] || xs_die "F5 opened no schedule window"
 timeout 10 xdotool windowactivate --sync "$sched" || xs_die "the schedule window was not activated"
 

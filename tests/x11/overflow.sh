@@ -28,7 +28,7 @@ xdotool key Tab
 xs_click 117  # ReCalc
 
 caption=$(basename "$prog")
-box=$(timeout 30 xdotool search --sync --onlyvisible --name "^$caption\$" | head -n1) || true
+box=$(xs_mapped "$caption")
 [ -n "$box" ] || { cat "$XS_WORK/program.log" >&2; xs_die "no box captioned \"$caption\" reported the overflow"; }
 timeout 10 xdotool windowfocus --sync "$box" || true
 xdotool key Return

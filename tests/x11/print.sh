@@ -17,33 +17,15 @@ XS_NAME=print
 . "$here/xsession.sh"
 
 
-# The window of that title once it is mapped, or nothing.
-mapped() {
-  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true
-}
-
-gone() {  # TITLE: no window of that title is mapped, within a bound
-  local i
-  for i in $(seq 200); do
-    [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 # Whether the window's frame (the manager's extents included) lies inside
-# the screen.
+# the screen, as it stands once mapped.
 inside() {
-  local x y w h e
-  x=$(xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ {print $2 + 0}')
-  y=$(xwininfo -id "$1" | awk -F: '/Absolute upper-left Y/ {print $2 + 0}')
-  w=$(xwininfo -id "$1" | awk -F: '/Width/ {print $2 + 0}')
-  h=$(xwininfo -id "$1" | awk -F: '/Height/ {print $2 + 0}')
-  read -r -a e < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr ',' ' ')
-  [ "${#e[@]}" -eq 4 ] || e=(0 0 0 0)
-  echo "print: $at: the print preview's frame $((x - e[0])),$((y - e[2])) $((w + e[0] + e[1]))x$((h + e[2] + e[3]))"
-  [ $((x - e[0])) -ge 0 ] && [ $((y - e[2])) -ge 0 ] && [ $((x + w + e[1])) -le "$screen_w" ] &&
-    [ $((y + h + e[3])) -le "$screen_h" ]
+  local f x y w h
+  f=$(xs_frame "$1")
+  read -r x y w h <<<"$f"
+  echo "print: $at: the print preview's frame $x,$y ${w}x$h"
+  # shellcheck disable=SC2086
+  xs_within "$screen_w" "$screen_h" $f
 }
 
 check_at() {  # SCREEN SCALE KEY
@@ -69,20 +51,20 @@ check_at() {  # SCREEN SCALE KEY
   xdotool type --delay 15 1000
   xdotool key Tab alt+f Down Down Down F9 F5
   local sched preview ask pdf
-  sched=$(mapped "Corvanta Schedule")
+  sched=$(xs_mapped "Corvanta Schedule")
   [ -n "$sched" ] || { xs_complain "$at: F5 opened no schedule window"; return; }
   timeout 10 xdotool windowactivate --sync "$sched" || xs_complain "$at: the schedule window was not activated"
   xdotool key alt+p
-  preview=$(mapped "Print Schedule")
+  preview=$(xs_mapped "Print Schedule")
   [ -n "$preview" ] || { xs_complain "$at: Alt+P opened no print preview"; return; }
   inside "$preview" || xs_complain "$at: the print preview is not inside the ${screen_w}x$screen_h screen"
 
   # The key prints: the print dialog, and Enter there.
   xdotool key "$key"
-  ask=$(mapped "Print")
+  ask=$(xs_mapped "Print")
   [ -n "$ask" ] || { xs_complain "$at: $key in the preview opened no print dialog"; return; }
   xdotool key Return
-  gone "Print Schedule" || xs_complain "$at: the preview stayed open after printing"
+  xs_gone "Print Schedule" || xs_complain "$at: the preview stayed open after printing"
   pdf=$(find "$HOME" -maxdepth 1 -name '*.pdf' | head -n1)
   [ -n "$pdf" ] || { xs_complain "$at: nothing was printed to a file in $HOME"; return; }
   echo "print: $at: printed to $(basename "$pdf")"
@@ -99,10 +81,10 @@ check_at() {  # SCREEN SCALE KEY
   # Escape closes the preview, nothing printed.
   timeout 10 xdotool windowactivate --sync "$sched" || xs_complain "$at: the schedule window was not activated"
   xdotool key alt+p
-  preview=$(mapped "Print Schedule")
+  preview=$(xs_mapped "Print Schedule")
   [ -n "$preview" ] || { xs_complain "$at: Alt+P opened no print preview the second time"; return; }
   xdotool key Escape
-  gone "Print Schedule" || xs_complain "$at: Escape did not close the print preview"
+  xs_gone "Print Schedule" || xs_complain "$at: Escape did not close the print preview"
   [ "$(find "$HOME" -maxdepth 1 -name '*.pdf' | wc -l)" -eq 1 ] || xs_complain "$at: Escape printed"
 
   xs_finish "$at"

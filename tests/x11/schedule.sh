@@ -16,7 +16,7 @@ schedules() { xdotool search --onlyvisible --name '^Corvanta Schedule$' 2>/dev/n
 xdotool type --delay 15 12
 xdotool key Tab
 xdotool key F5
-sched=$(timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta Schedule$' | head -n1) || true
+sched=$(xs_mapped "Corvanta Schedule")
 [ -n "$sched" ] || xs_die "F5 opened no schedule window"
 
 timeout 10 xdotool windowfocus --sync "$XS_WIN" || xs_die "the dialog did not take the focus back"

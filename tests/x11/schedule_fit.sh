@@ -19,20 +19,12 @@ a11y_session schedule_fit 170 "$0" "$@"
 # The schedule window inside the screen, and its parts in view, once the
 # table holds ROWS rows.
 check_window() {  # ROWS WHAT [shown|hidden]
-  local sx sy sw sh
+  local f sx sy sw sh inside=1
   timeout 90 "$A11Y_PYTHON" "$here/schedule_fit.py" "$1" "$at: $2" ${3:+"$3"} || xs_complain "$at: $2: not all in view"
-  # The manager places the window as it last grew: until it is inside the
-  # screen, within a bound.
-  local i
-  for i in $(seq 100); do
-    read -r sx sy sw sh <<<"$(xs_frame "$sched")"
-    [ "$sx" -ge 0 ] && [ "$sy" -ge 0 ] && [ $((sx + sw)) -le "$screen_w" ] && [ $((sy + sh)) -le "$screen_h" ] && break
-    sleep 0.05
-  done
+  f=$(xs_inside "$sched" "$screen_w" "$screen_h") || inside=0
+  read -r sx sy sw sh <<<"$f"
   echo "schedule_fit: $at: $2: window frame $sx,$sy ${sw}x$sh on a ${screen_w}x$screen_h screen"
-  if [ "$sx" -lt 0 ] || [ "$sy" -lt 0 ] || [ $((sx + sw)) -gt "$screen_w" ] || [ $((sy + sh)) -gt "$screen_h" ]; then
-    xs_complain "$at: $2: the schedule window is not all on the screen"
-  fi
+  [ "$inside" -eq 1 ] || xs_complain "$at: $2: the schedule window is not all on the screen"
 }
 
 # A click on control ID: the driver gives its place in the dialog's own
@@ -56,7 +48,7 @@ check_at() {
 
   # Term 0, as the program starts: a schedule without rows.
   xdotool key F5
-  sched=$(timeout 30 xdotool search --sync --onlyvisible --name '^Corvanta Schedule$' | head -n1) || true
+  sched=$(xs_mapped "Corvanta Schedule")
   [ -n "$sched" ] || { xs_complain "$at: F5 opened no schedule window"; return; }
   check_window 0 "Term 0"
 

@@ -229,6 +229,38 @@ xs_frame() {
   echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 
+xs_within() {  # SCREEN_W SCREEN_H X Y W H: the frame lies inside the screen
+  [ "$3" -ge 0 ] && [ "$4" -ge 0 ] && [ $(($3 + $5)) -le "$1" ] && [ $(($4 + $6)) -le "$2" ]
+}
+
+# The manager places a window as it last grew: waits, within a bound, for
+# its frame to lie inside the screen, and prints the frame as it last stood;
+# fails when it never did.
+xs_inside() {  # WINDOW SCREEN_W SCREEN_H
+  local f i
+  for i in $(seq 100); do
+    f=$(xs_frame "$1")
+    # shellcheck disable=SC2086
+    xs_within "$2" "$3" $f && { echo "$f"; return 0; }
+    sleep 0.05
+  done
+  echo "$f"
+  return 1
+}
+
+xs_mapped() {  # TITLE: the window of that title once it is mapped, or nothing
+  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true
+}
+
+xs_gone() {  # TITLE: no window of that title is mapped, within a bound
+  local i
+  for i in $(seq 200); do
+    [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 xs_complain() {
   echo "${XS_NAME:-xsession}: $*" >&2
   XS_FAIL=1
