@@ -71,8 +71,6 @@ static void quoted(char *out, std::size_t size, const char *text, std::size_t n)
   std::snprintf(out, size, _("\u201c%s\u201d"), inner);
 }
 
-static bool iswhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 static bool isamount(int id) { return id == ID_PRESENT || id == ID_PAYMENT || id == ID_FUTURE; }
 
 // Why the reading stopped at the character c, when the decimal mark says
@@ -89,16 +87,14 @@ static const char *markhint(char c) {
 // it took all of it; white space around the number is nothing lost, nor
 // the Rate field's own percent sign.
 static void readnote(HWND hDlg, int id, const char *text, int used) {
-  const char *rest = text + used;
-  while (iswhitespace(*rest)) ++rest;
+  const char *rest = skipwhite(text + used);
   if (id == ID_RATE && *rest == '%')
-    for (++rest; iswhitespace(*rest);) ++rest;
+    rest = skipwhite(rest + 1);
   if (!*rest) {
     statusnote(hDlg, "");
     return;
   }
-  const char *from = text;
-  while (iswhitespace(*from)) ++from;
+  const char *from = skipwhite(text);
   // Where the reading stopped: past the "$" an amount may start with.
   const char *stop = text + used > from ? text + used : from + (isamount(id) && *from == '$');
   const char *hint = markhint(*stop);
@@ -140,8 +136,7 @@ static void rangenote(HWND hDlg, int id, const char *text, int used, xreal wide,
   bool beyond = xisfinite(value) && value != 0 && xfabs(wide) > DBL_MAX;
   if (!beyond && xisfinite(value)) return;
   // The number as typed, past white space and an amount's "$".
-  const char *from = text;
-  while (iswhitespace(*from)) ++from;
+  const char *from = skipwhite(text);
   if (isamount(id) && *from == '$') ++from;
   std::size_t n = text + used > from ? (std::size_t)(text + used - from) : 0;
   char typed[QUOTE_MAX * 4 + 16], written[64], shown[96], note[384];

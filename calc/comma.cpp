@@ -10,7 +10,6 @@
 #include "convert.h"
 
 static bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
-static bool iswhitechar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 int localecomma(void) {
   const std::lconv *l = std::localeconv();
@@ -25,7 +24,7 @@ std::string commaform(const char *text, std::vector<int> *from) {
     if (from) from->push_back((int)(at - text));
   };
   const char *s = text;
-  for (; iswhitechar(*s); ++s) put(*s, s);
+  for (; iswhite(*s); ++s) put(*s, s);
   if (*s == '+' || *s == '-') {
     put(*s, s);
     ++s;
@@ -61,8 +60,7 @@ std::string commaform(const char *text, std::vector<int> *from) {
 // dollar is set and the text has one, else text itself.
 static const char *pastdollar(const char *text, int dollar) {
   if (!dollar) return text;
-  const char *s = text;
-  while (iswhitechar(*s)) ++s;
+  const char *s = skipwhite(text);
   return *s == '$' ? s + 1 : text;
 }
 

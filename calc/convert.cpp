@@ -30,10 +30,9 @@ static const uint64_t E18 = UINT64_C(1000000000000000000);
 
 // --- Reading ----------------------------------------------------------------
 
-// White space is exactly these six.
-static bool iswhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool iswhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-static const char *skipwhite(const char *s) {
+const char *skipwhite(const char *s) {
   while (iswhite(*s)) ++s;
   return s;
 }

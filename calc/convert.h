@@ -7,6 +7,12 @@
 
 #include "xreal.h"
 
+// White space, as every reader of the program's texts takes it: exactly
+// these six.
+bool iswhite(char c);
+// s past its white space.
+const char *skipwhite(const char *s);
+
 // Reading 1, the Term field: optional sign, decimal digits, wrapping in 32 bits.
 int32_t readint(const char *text);
 // Reading 2, the Rate and amount fields: the decimal real, rounded to double;

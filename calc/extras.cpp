@@ -11,13 +11,11 @@
 #include "lang.h"
 #include "tvm.h"
 
-static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 // The text without the white space around it.
 static std::string trimmed(const char *text) {
   const char *b = text, *e = text + std::strlen(text);
-  while (b < e && blank(*b)) ++b;
-  while (e > b && blank(e[-1])) --e;
+  while (b < e && iswhite(*b)) ++b;
+  while (e > b && iswhite(e[-1])) --e;
   return std::string(b, e);
 }
 

@@ -10,13 +10,6 @@
 #include "rateconv.h"
 #include "undo.h"
 
-static bool iswhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-static const char *skipwhite(const char *s) {
-  while (iswhite(*s)) ++s;
-  return s;
-}
-
 void ratewords(char *out, xreal percent, bool trimmed) {
   ratetext(out, percent);
   std::size_t n = std::strlen(out) - 1;  // the "%" goes
