@@ -12,6 +12,9 @@
 #include <QJsonObject>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#include "files.h"
 
 namespace win::qt::sway {
 
@@ -21,16 +24,6 @@ enum : uint32_t { kRunCommand = 0, kGetTree = 4 };
 
 const char kMagic[] = "i3-ipc";
 constexpr size_t kMagicSize = sizeof kMagic - 1;
-
-bool send_all(int fd, const char *p, size_t n) {
-  while (n > 0) {
-    ssize_t k = write(fd, p, n);
-    if (k <= 0) return false;
-    p += k;
-    n -= static_cast<size_t>(k);
-  }
-  return true;
-}
 
 bool read_all(int fd, char *p, size_t n) {
   while (n > 0) {
@@ -63,7 +56,8 @@ QByteArray ask(uint32_t type, const QByteArray &payload) {
     std::memcpy(head + kMagicSize, &size, 4);
     std::memcpy(head + kMagicSize + 4, &type, 4);
     uint32_t got = 0;
-    if (send_all(fd, head, sizeof head) && send_all(fd, payload.constData(), payload.size()) &&
+    if (win::write_all(fd, std::string_view(head, sizeof head)) &&
+        win::write_all(fd, std::string_view(payload.constData(), static_cast<size_t>(payload.size()))) &&
         read_all(fd, head, sizeof head) && std::memcmp(head, kMagic, kMagicSize) == 0) {
       std::memcpy(&got, head + kMagicSize, 4);
       // A tree is a few kilobytes; anything past 16 MiB is no answer of sway's.
