@@ -269,13 +269,10 @@ class EnterStaysInToolBar : public QObject {
 // are always seen.
 void add_buttons(QPrintPreviewDialog *preview, QPrinter *printer) {
   auto *box = new QDialogButtonBox(preview);
-  QPushButton *print = box->addButton(utf8(_("&Print\u2026")), QDialogButtonBox::AcceptRole);
-  print->setObjectName(QStringLiteral("print"));
-  print->setAccessibleName(utf8(_("Print")));
-  print->setAccessibleDescription(utf8(_("Chooses the printer, or a file, and prints these pages")));
+  QPushButton *print = named(box->addButton(utf8(_("&Print\u2026")), QDialogButtonBox::AcceptRole), "print",
+                             utf8(_("Print")), utf8(_("Chooses the printer, or a file, and prints these pages")));
   print->setDefault(true);
-  QPushButton *close = box->addButton(QDialogButtonBox::Close);
-  close->setObjectName(QStringLiteral("close"));
+  QPushButton *close = named(box->addButton(QDialogButtonBox::Close), "close");
   QObject::connect(close, &QPushButton::clicked, preview, &QDialog::reject);
   QObject::connect(print, &QPushButton::clicked, preview, [preview, printer] {
     QPrintDialog ask(printer, preview);
@@ -332,9 +329,7 @@ void ask_save_pdf(QWidget *parent) {
 }
 
 QWidget *make_status(QWidget *parent) {
-  QWidget *line = win::qt::make_status(parent, "", SS_LEFT);
-  line->setObjectName(QStringLiteral("status"));
-  line->setAccessibleName(utf8(_("Status")));
+  QWidget *line = named(win::qt::make_status(parent, "", SS_LEFT), "status", utf8(_("Status")));
   line->setMinimumHeight(line->fontMetrics().lineSpacing() + 2);
   return line;
 }
