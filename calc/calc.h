@@ -53,6 +53,10 @@ int32_t fieldint(const char *text, int *used);
 xreal fieldreal(const char *text, int dollar, int *used, xreal *wide = nullptr);
 // Under DecComma, a written number's point becomes a comma.
 void commatext(char *text);
+// A written number without the zeros that end its places, nor its point
+// (or comma) when no place is left: "1.50" is "1.5", "2.0" is "2". A
+// number without a point keeps its digits.
+void trimplaces(char *text);
 // A value as its field shows it: "%i", "%.4Lf%%" or "$%.2Lf", with a
 // decimal comma under DecComma. At most 50 characters and a NUL.
 void termtext(char *out, int16_t value);

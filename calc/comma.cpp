@@ -101,6 +101,13 @@ void commatext(char *text) {
     if (*p == '.') *p = ',';
 }
 
+void trimplaces(char *text) {
+  if (!std::strpbrk(text, ".,")) return;
+  std::size_t n = std::strlen(text);
+  while (n > 0 && text[n - 1] == '0') text[--n] = '\0';
+  if (n > 0 && (text[n - 1] == '.' || text[n - 1] == ',')) text[--n] = '\0';
+}
+
 void termtext(char *out, int16_t value) { fmtout(out, "%i", value); }
 
 void ratetext(char *out, xreal value) {

@@ -16,12 +16,8 @@ void ratewords(char *out, xreal percent, bool trimmed) {
   out[n] = '\0';
   // Only places are trimmed: never the digits of a whole number, an
   // exponent's or a word's.
-  const char *point = std::strpbrk(out, ".,");
-  if (trimmed && point && !std::strpbrk(out, "eINA")) {
-    while (n > 0 && out[n - 1] == '0') out[--n] = '\0';
-    if (n > 0 && (out[n - 1] == '.' || out[n - 1] == ',')) out[--n] = '\0';
-  }
-  std::strcpy(out + n, " %");
+  if (trimmed && !std::strpbrk(out, "eINA")) trimplaces(out);
+  std::strcat(out, " %");
 }
 
 bool textrate(const char *text, xreal *percent) {

@@ -176,12 +176,7 @@ QString chart_amount(double v, double step) {
   }
   char digits[64];
   writereal(digits, (xreal)m, places);
-  // "1.50" is "1.5" and "2.0" is "2".
-  if (places > 0) {
-    char *end = digits + std::strlen(digits);
-    while (end[-1] == '0') *--end = '\0';
-    if (end[-1] == '.') *--end = '\0';
-  }
+  trimplaces(digits);
   commatext(digits);
   QString out = QStringLiteral("$") + QString::fromLatin1(digits);
   if (unit < 5) return out + utf8(unit ? langtext(units[unit]) : "");
